@@ -1,0 +1,12 @@
+// The three bevel recipes and the labelled button. A rectangle is (x, y, w, h) with its right edge
+// x + w and bottom edge y + h both drawn.
+#pragma once
+
+#include <string_view>
+
+void DrawRaisedFrame(int x, int y, int w, int h);
+void DrawSunkenFrame(int x, int y, int w, int h);
+void DrawFieldFrame(int x, int y, int w, int h);
+
+// State 1 raised, 2 pressed; any other value draws nothing. The label stands at (x + 16, y + 8).
+void DrawButton(std::string_view label, int x, int y, int w, int h, int state);

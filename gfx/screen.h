@@ -1,0 +1,48 @@
+// The screen services: every drawing, keyboard, clock and file access of the desktop goes through
+// these operations. Coordinates are screen pixels (x 0..639, y 0..479), colours indices 0..15.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/video.h"
+
+using platform::LineEnd;
+using platform::SaveBuffer;
+
+// 640x480, 16 colours: screen cleared to colour 0, default palette, current colour 15.
+void SetGraphicsMode();
+// One pixel in the current colour, or in the colour given. Off-screen pixels are dropped.
+void PlotPixel(int x, int y);
+void PlotPixel(int x, int y, int colour);
+// A solid line, both end points drawn, clipped to the screen.
+void DrawLine(int x1, int y1, int x2, int y2, int colour);
+// Every pixel from x1 to x2 and y1 to y2, both ends included, corners in either order, clipped.
+void FillBox(int x1, int y1, int x2, int y2, int colour);
+// Colour 0..15; any other value fails with "Illegal function call".
+void SetColour(int colour);
+// Copies the rectangle, both corners included, into the buffer from its start; fails with
+// "Illegal function call" when it needs more bytes than the buffer holds or leaves the screen.
+void SaveRect(int x1, int y1, int x2, int y2, SaveBuffer& buffer);
+// Puts a saved image back with its top-left pixel at (x, y): mode 3 replaces, mode 4 combines
+// with exclusive-or. Fails with "Illegal function call" when the image would leave the screen.
+void RestoreRect(int x, int y, const SaveBuffer& buffer, int mode);
+// Text cells: 80 columns by 30 rows of 8x16 pixels, counted from 1.
+void MoveCursor(int row, int column);
+void PrintText(std::string_view text, LineEnd end = LineEnd::kStay);
+void PrintText(std::int16_t number, LineEnd end = LineEnd::kStay);
+int CursorRow();
+int CursorColumn();
+// Never waits: "" when no key is waiting, else one character, or two (code 0, scan code) for an
+// extended key.
+std::string PollKey();
+// "hh:mm:ss" (24-hour clock, seconds rounded from the hundredths) and "mm-dd-yyyy".
+std::string TimeText();
+std::string DateText();
+// Number files on channels 1 and 2, in the current directory.
+void OpenNumberFile(std::string_view name, int channel);
+std::int16_t ReadNumber(int channel);
+void CloseFile(int channel);
+// Restores the display mode from before start-up and ends the program with exit code 0.
+[[noreturn]] void EndProgram();

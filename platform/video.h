@@ -1,0 +1,78 @@
+// Video memory of the stand-in VGA: 640x480 colour indices, the current colour, the 80x30 text
+// cells with their cursor, and the save-buffer image format. Every drawing operation clips to the
+// screen and records whether it changed a pixel, so that a host can present only real changes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 30;
+constexpr int kCellWidth = 8;
+constexpr int kCellHeight = 16;
+
+struct Rgb {
+  std::uint8_t r, g, b;
+};
+// The default 16-colour palette.
+extern const std::array<Rgb, 16> kDefaultPalette;
+
+// A save buffer: 10,000 four-byte elements. An image of w x h pixels takes
+// 4 + h * 4 * ceil(w / 8) bytes: w and h as little-endian 16-bit words, then for each row four
+// bit planes (plane 0 = colour bit 0 first), each ceil(w / 8) bytes, most significant bit leftmost.
+struct SaveBuffer {
+  static constexpr int kBytes = 40000;
+  std::array<std::uint8_t, kBytes> bytes{};
+};
+
+// Bytes a saved image of w x h pixels needs.
+constexpr long SavedImageBytes(long w, long h) { return 4 + h * 4 * ((w + 7) / 8); }
+
+enum class LineEnd { kStay, kNextRow };
+
+class Video {
+ public:
+  void Reset();  // text mode, all black, current colour 15, cursor at row 1, column 1
+
+  // --- the operations of the screen services ---
+  void SetGraphicsMode();
+  void Plot(int x, int y, int colour);  // clipped; colour uses its low 8 bits, 16..255 draw as 15
+  void Line(int x1, int y1, int x2, int y2, int colour);  // clipped, both end points
+  void Fill(int x1, int y1, int x2, int y2, int colour);  // clipped, corners in either order
+  void SetColour(int colour);                              // 0..15, else "Illegal function call"
+  int colour() const { return colour_; }
+  void Save(int x1, int y1, int x2, int y2, SaveBuffer& buffer);
+  void Restore(int x, int y, const SaveBuffer& buffer, int mode);  // 3 replace, 4 exclusive-or
+  void MoveCursor(int row, int column);  // 1..30, 1..80, else "Illegal function call"
+  int cursor_row() const { return row_; }
+  int cursor_column() const { return column_; }
+  // Writes each byte into the cell at the cursor in the 8x16 cell font (glyph in the current
+  // colour, the rest of the cell black) and moves on, wrapping at column 80 and scrolling the
+  // screen up one row of cells below row 30.
+  void Print(std::string_view text, LineEnd end);
+  void Print(std::int16_t number, LineEnd end);  // sign (blank or "-"), digits, one blank
+
+  // --- what a host pulls ---
+  const std::uint8_t* pixels() const { return pixels_.data(); }  // row-major, 640 per row
+  std::uint8_t pixel(int x, int y) const { return pixels_[y * kScreenWidth + x]; }
+  bool graphics_mode() const { return graphics_; }
+  void set_graphics_mode(bool on) { graphics_ = on; }
+  // Incremented whenever a pixel changes value or the mode changes.
+  std::uint64_t generation() const { return generation_; }
+
+ private:
+  void NewRow();
+  std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels_{};
+  bool graphics_ = false;
+  int colour_ = 15;
+  int row_ = 1;
+  int column_ = 1;
+  std::uint64_t generation_ = 0;
+};
+
+}  // namespace platform
