@@ -56,6 +56,9 @@ class Machine {
   // for a key (or for the host to end the run), restores the display and ends with status 1.
   [[noreturn]] void Fail(std::string_view message, std::string_view detail = {});
 
+  // True while the error report waits for its key.
+  bool reporting_error() const { return failing_; }
+
   // Ends the program with the given status after restoring the display mode from before start-up.
   [[noreturn]] void End(int status);
 

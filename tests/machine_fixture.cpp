@@ -1,0 +1,23 @@
+#include "tests/machine_fixture.h"
+
+#include <fstream>
+#include <random>
+
+ScratchDir::ScratchDir() : previous_(std::filesystem::current_path()) {
+  std::random_device random;
+  path_ = std::filesystem::temp_directory_path() /
+          ("desk16-test-" + std::to_string(random()) + "-" + std::to_string(random()));
+  std::filesystem::create_directories(path_);
+  std::filesystem::current_path(path_);
+}
+
+ScratchDir::~ScratchDir() {
+  std::filesystem::current_path(previous_);
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void ScratchDir::Write(const std::string& name, const std::string& contents) const {
+  std::ofstream out(path_ / name, std::ios::binary);
+  out << contents;
+}
