@@ -1,0 +1,38 @@
+# Shared set-up for the scripts: installs the Debian packages the build needs (or says which to
+# install when not root), then configures and builds into build/.
+# Sourced by scripts/run-desktop and scripts/run-tests; not meant to be run alone.
+set -euo pipefail
+
+DESK16_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+DESK16_PACKAGES=(build-essential cmake pkg-config python3 libsdl2-dev libpng-dev zlib1g-dev
+                 libgtest-dev fonts-spleen ${DESK16_EXTRA_PACKAGES:-})
+
+desk16_missing_packages() {
+  local package
+  for package in "${DESK16_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      printf '%s\n' "$package"
+    fi
+  done
+}
+
+desk16_install() {
+  local missing
+  mapfile -t missing < <(desk16_missing_packages)
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    apt-get install -y -q "${missing[@]}"
+  else
+    echo "desk16: some packages are missing; install them with:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+}
+
+desk16_build() {
+  cmake -S "$DESK16_ROOT" -B "$DESK16_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$DESK16_ROOT/build" -j "$(nproc)"
+}
