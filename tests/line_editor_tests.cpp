@@ -103,9 +103,9 @@ TEST_F(LineEditorTest, IgnoresKeysThatAreNeitherPrintableNorBackspace) {
   const std::vector<std::uint8_t> plain = Screen();
   const std::string plain_text = TypedCommand;
   SetGraphicsMode();
-  clicked_ = false;
   platform::TheMachine().mouse().HostButtons(0);
   MouseCommand("get");
+  clicked_ = false;
   Edit({Char('a'), Extended(platform::scan::kUp), Extended(platform::scan::kF12), Key{9, 0},
         Key{127, 0}, Key{200, 0}, Key{255, 0}, Key{1, 0}, Char('b')});
   EXPECT_EQ(TypedCommand, plain_text);
