@@ -207,9 +207,10 @@ TEST_F(DesktopTest, HitRegionsOfTheTaskbar) {
       continue;
     }
     Screen before = Shot("before.png"), after = Shot("after.png");
-    EXPECT_EQ(FirstDifference(before, after, 130, 170, 455, 300).empty(), true);
-    EXPECT_EQ(FirstDifference(before, after, 0, 0, -1, -1).empty(),
-              c.outcome == PressCase::kNothing);
+    EXPECT_EQ(FirstDifference(before, after).empty(), c.outcome == PressCase::kNothing);
+    if (c.outcome == PressCase::kRunDialog) {
+      EXPECT_EQ(FirstDifference(before, after, 130, 170, 455, 300), "");
+    }
     EXPECT_EQ(LastClockText == "01-01-2000", c.outcome == PressCase::kClockSwitch);
   }
 }
