@@ -1,0 +1,72 @@
+#include "gfx/bevel.h"
+
+#include "gfx/coords.h"
+#include "gfx/frame_recipe.h"
+#include "gfx/text.h"
+
+namespace {
+
+constexpr bool kFill = true;
+constexpr bool kLine = false;
+
+// The outermost top row and left column keep the face colour; the white highlights stop at r-2
+// and b-2 so that the dark grey inner shadow owns (r-1, y+1) and (x+1, b-1).
+constexpr FrameStep kRaised[] = {
+    {kFill, L(0), T(0), R(0), B(0), 7},     // face
+    {kLine, L(1), T(1), L(1), B(-2), 15},   // left highlight
+    {kLine, L(1), T(1), R(-2), T(1), 15},   // top highlight
+    {kLine, R(0), T(0), R(0), B(0), 0},     // right outer shadow
+    {kLine, L(0), B(0), R(0), B(0), 0},     // bottom outer shadow
+    {kLine, R(-1), T(1), R(-1), B(-1), 8},  // right inner shadow
+    {kLine, L(1), B(-1), R(-1), B(-1), 8},  // bottom inner shadow
+};
+
+// The white right and bottom lines come after the black left and top ones, so the corners (r, y)
+// and (x, b) end white.
+constexpr FrameStep kSunken[] = {
+    {kFill, L(0), T(0), R(0), B(0), 7},     // face
+    {kLine, L(0), T(0), L(0), B(0), 0},     // left outer
+    {kLine, L(0), T(0), R(0), T(0), 0},     // top outer
+    {kLine, L(1), T(1), L(1), B(-2), 8},    // left inner
+    {kLine, L(1), T(1), R(-2), T(1), 8},    // top inner
+    {kLine, R(0), T(0), R(0), B(0), 15},    // right outer
+    {kLine, L(0), B(0), R(0), B(0), 15},    // bottom outer
+    {kLine, R(-1), T(1), R(-1), B(-1), 7},  // right inner, in the face colour
+    {kLine, L(1), B(-1), R(-1), B(-1), 7},  // bottom inner, in the face colour
+};
+
+// The sunken frame's order and end points around a black well, closed by dark grey outer right
+// and bottom lines.
+constexpr FrameStep kField[] = {
+    {kFill, L(0), T(0), R(0), B(0), 0},     // well
+    {kLine, L(0), T(0), L(0), B(0), 0},     // left outer
+    {kLine, L(0), T(0), R(0), T(0), 0},     // top outer
+    {kLine, L(1), T(1), L(1), B(-2), 8},    // left inner
+    {kLine, L(1), T(1), R(-2), T(1), 8},    // top inner
+    {kLine, R(0), T(0), R(0), B(0), 8},     // right outer
+    {kLine, L(0), B(0), R(0), B(0), 8},     // bottom outer
+    {kLine, R(-1), T(1), R(-1), B(-1), 7},  // right inner
+    {kLine, L(1), B(-1), R(-1), B(-1), 7},  // bottom inner
+};
+
+void DrawLabel(std::string_view label, int x, int y) {
+  DrawText(label, ScreenCoord(x + 16LL), ScreenCoord(y + 8LL), 0, NoShadow);
+}
+
+}  // namespace
+
+void DrawRaisedFrame(int x, int y, int w, int h) { DrawFrameRecipe(kRaised, x, y, w, h); }
+void DrawSunkenFrame(int x, int y, int w, int h) { DrawFrameRecipe(kSunken, x, y, w, h); }
+void DrawFieldFrame(int x, int y, int w, int h) { DrawFrameRecipe(kField, x, y, w, h); }
+
+// Two independent tests, as the desktop makes them: a state other than 1 or 2 draws nothing.
+void DrawButton(std::string_view label, int x, int y, int w, int h, int state) {
+  if (state == 1) {
+    DrawRaisedFrame(x, y, w, h);
+    DrawLabel(label, x, y);
+  }
+  if (state == 2) {
+    DrawSunkenFrame(x, y, w, h);
+    DrawLabel(label, x, y);
+  }
+}
