@@ -34,6 +34,8 @@ class MouseDriver {
   // Incremented when the pointer moves or shows or hides: what a host needs to redraw it.
   std::uint64_t generation() const { return generation_; }
   std::uint64_t calls() const { return calls_; }
+  // The AX word of the latest call, known function or not (0 before the first).
+  int last_function() const { return last_function_; }
 
  private:
   void Clamp();
@@ -42,6 +44,7 @@ class MouseDriver {
   int hide_level_ = -1;  // 0 shown, below 0 hidden
   std::uint64_t generation_ = 0;
   std::uint64_t calls_ = 0;
+  int last_function_ = 0;
 };
 
 }  // namespace platform
