@@ -1,0 +1,128 @@
+// desk16: the desktop in a window, or headless from a script.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/headless_host.h"
+#include "host/sdl_host.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: desk16 [--data DIR] [--scale N] [--fullscreen]   the desktop in a window\n"
+    "       desk16 --headless [--data DIR] SCRIPT            no window: input from SCRIPT (a "
+    "file,\n"
+    "                                                        or - for standard input)\n"
+    "options:\n"
+    "  --data DIR     change into DIR, where the icon files are, before the desktop starts\n"
+    "  --scale N      show each pixel as N x N (1 to 8; default: the largest that fits, at most "
+    "3)\n"
+    "  --fullscreen   start in full screen (Alt+Enter switches)\n"
+    "  --headless     run without a window; shots are written relative to the directory\n"
+    "                 desk16 was started in\n"
+    "  --help         show this text\n"
+    "exit status: 0 after Shutdown or the end of the script, 1 after an error report,\n"
+    "             2 for a bad command line or script\n";
+
+constexpr int kLargestScale = 8;
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  std::optional<std::string> data;
+  std::optional<int> scale;
+  bool fullscreen = false;
+  std::optional<std::string> script;
+};
+
+std::optional<int> ScaleNamed(std::string_view text) {
+  if (text.size() != 1 || text[0] < '1' || text[0] > '0' + kLargestScale) return std::nullopt;
+  return text[0] - '0';
+}
+
+// Fills `options` from the arguments; on a bad command line returns the one-line reason.
+std::string ParseOptions(const std::vector<std::string_view>& args, Options& options) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    bool has_value = i + 1 < args.size();
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--fullscreen") {
+      options.fullscreen = true;
+    } else if (arg == "--data") {
+      if (!has_value) return "--data needs a directory";
+      options.data = std::string(args[++i]);
+    } else if (arg == "--scale") {
+      options.scale = has_value ? ScaleNamed(args[++i]) : std::nullopt;
+      if (!options.scale) return "--scale needs a whole number from 1 to 8";
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return "unknown option '" + std::string(arg) + "'";
+    } else if (options.script) {
+      return "unexpected argument '" + std::string(arg) + "'";
+    } else {
+      options.script = std::string(arg);
+    }
+  }
+  if (options.help) return "";
+  if (!options.headless && options.script) {
+    return "unexpected argument '" + *options.script + "' (a SCRIPT goes with --headless)";
+  }
+  if (options.headless && !options.script) return "--headless needs a SCRIPT (a file, or -)";
+  if (options.headless && (options.scale || options.fullscreen)) {
+    return "--scale and --fullscreen are for the window, not --headless";
+  }
+  return "";
+}
+
+// The whole script, from a file or (for "-") standard input.
+bool ReadScript(const std::string& name, std::string& text, std::string& error) {
+  std::FILE* file = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
+  if (file == nullptr) {
+    error = std::strerror(errno);
+    return false;
+  }
+  char buffer[65536];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+  bool failed = std::ferror(file) != 0;
+  if (failed) error = std::strerror(errno);
+  if (file != stdin) std::fclose(file);
+  return !failed;
+}
+
+int Fail(const std::string& message) {
+  std::cerr << "desk16: " << message << "\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  std::string bad = ParseOptions(std::vector<std::string_view>(argv + 1, argv + argc), options);
+  if (!bad.empty()) return Fail(bad + "; try desk16 --help");
+  if (options.help) {
+    std::cout << kUsage;
+    return 0;
+  }
+  std::error_code code;
+  std::filesystem::path started_in = std::filesystem::current_path(code);
+  std::string script, error;
+  if (options.headless && !ReadScript(*options.script, script, error)) {
+    return Fail("cannot read " + *options.script + ": " + error);
+  }
+  if (options.data) {
+    std::filesystem::current_path(*options.data, code);
+    if (code) return Fail("cannot use the data directory " + *options.data + ": " + code.message());
+  }
+  if (options.headless) return host::RunHeadlessScript(script, std::cerr, started_in);
+  return host::RunWindow({options.scale.value_or(0), options.fullscreen}, std::cerr);
+}

@@ -1,0 +1,314 @@
+#include "host/script.h"
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <optional>
+
+namespace host {
+namespace {
+
+using Words = std::vector<std::string_view>;
+using platform::Key;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+Words SplitWords(std::string_view line) {
+  Words words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    std::size_t start = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+std::string Quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
+
+// A whole word as an integer in [low, high], or an error text.
+std::optional<long long> ParseNumber(std::string_view word, long long low, long long high,
+                                     std::string& error) {
+  long long value = 0;
+  auto [end, result] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (end != word.data() + word.size() || result == std::errc::invalid_argument) {
+    error = Quoted(word) + " is not a number";
+    return std::nullopt;
+  }
+  if (result == std::errc::result_out_of_range || value < low || value > high) {
+    error = Quoted(word) + " is out of range (" + std::to_string(low) + " to " +
+            std::to_string(high) + ")";
+    return std::nullopt;
+  }
+  return value;
+}
+
+constexpr long long kCoordinateLimit = 32767;  // the driver's position registers are 16-bit
+constexpr long long kLongestWait = 1'000'000'000'000;
+
+struct NamedKey {
+  std::string_view name;
+  Key key;
+};
+constexpr std::array<NamedKey, 27> kNamedKeys = {{
+    {"enter", {platform::kEnter, 0}},
+    {"escape", {platform::kEscape, 0}},
+    {"backspace", {platform::kBackspace, 0}},
+    {"tab", {platform::kTab, 0}},
+    {"space", {' ', 0}},
+    {"up", {0, platform::scan::kUp}},
+    {"down", {0, platform::scan::kDown}},
+    {"left", {0, platform::scan::kLeft}},
+    {"right", {0, platform::scan::kRight}},
+    {"home", {0, platform::scan::kHome}},
+    {"end", {0, platform::scan::kEnd}},
+    {"insert", {0, platform::scan::kInsert}},
+    {"delete", {0, platform::scan::kDelete}},
+    {"pageup", {0, platform::scan::kPageUp}},
+    {"pagedown", {0, platform::scan::kPageDown}},
+    {"f1", {0, platform::scan::kF1}},
+    {"f2", {0, platform::scan::kF1 + 1}},
+    {"f3", {0, platform::scan::kF1 + 2}},
+    {"f4", {0, platform::scan::kF1 + 3}},
+    {"f5", {0, platform::scan::kF1 + 4}},
+    {"f6", {0, platform::scan::kF1 + 5}},
+    {"f7", {0, platform::scan::kF1 + 6}},
+    {"f8", {0, platform::scan::kF1 + 7}},
+    {"f9", {0, platform::scan::kF1 + 8}},
+    {"f10", {0, platform::scan::kF10}},
+    {"f11", {0, platform::scan::kF11}},
+    {"f12", {0, platform::scan::kF12}},
+}};
+
+bool IsPrintable(char c) { return c > ' ' && c < 127; }
+
+std::optional<Key> KeyNamed(std::string_view word) {
+  if (word.size() == 1 && IsPrintable(word[0])) return Key{static_cast<std::uint8_t>(word[0]), 0};
+  for (const NamedKey& named : kNamedKeys) {
+    if (named.name == word) return named.key;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> ButtonNamed(std::string_view word) {
+  if (word == "left") return 1;
+  if (word == "right") return 2;
+  if (word == "middle") return 4;
+  return std::nullopt;
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int month, int year) {
+  constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// Reads the fields of `text` laid out as `pattern`, where each run of 'd' is a field of decimal
+// digits and every other character must appear as it is.
+bool ReadFields(std::string_view text, std::string_view pattern, std::array<int, 4>& fields) {
+  if (text.size() != pattern.size()) return false;
+  int field = -1;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (pattern[i] != 'd') {
+      if (text[i] != pattern[i]) return false;
+      continue;
+    }
+    if (text[i] < '0' || text[i] > '9') return false;
+    if (i == 0 || pattern[i - 1] != 'd') fields[++field] = 0;
+    fields[field] = fields[field] * 10 + (text[i] - '0');
+  }
+  return true;
+}
+
+// The DOS clock keeps dates from 1980 to 2099.
+constexpr int kFirstYear = 1980, kLastYear = 2099;
+
+std::optional<platform::ClockReading> ClockNamed(std::string_view time, std::string_view date) {
+  std::array<int, 4> t{}, d{};
+  if (!ReadFields(time, "dd:dd:dd.dd", t) || !ReadFields(date, "dd-dd-dddd", d)) {
+    return std::nullopt;
+  }
+  platform::ClockReading r;
+  r.hour = t[0], r.minute = t[1], r.second = t[2], r.hundredths = t[3];
+  r.month = d[0], r.day = d[1], r.year = d[2];
+  if (r.hour > 23 || r.minute > 59 || r.second > 59) return std::nullopt;
+  if (r.year < kFirstYear || r.year > kLastYear || r.month < 1 || r.month > 12) return std::nullopt;
+  if (r.day < 1 || r.day > DaysInMonth(r.month, r.year)) return std::nullopt;
+  return r;
+}
+
+// What one command's parser sees: the words of the line, the text after the command word's
+// first blank, and where to put its steps.
+struct LineContext {
+  const Words& words;
+  std::string_view rest;
+  int number;
+  std::vector<ScriptLine>& out;
+  void Add(Step step) const { out.push_back({number, step}); }
+};
+
+using CommandParser = std::string (*)(const LineContext&);
+
+std::string ParseClock(const LineContext& line) {
+  auto reading = ClockNamed(line.words[1], line.words[2]);
+  if (!reading) {
+    return "bad clock " + Quoted(std::string(line.words[1]) + " " + std::string(line.words[2])) +
+           " (expected a real time and date as HH:MM:SS.hh MM-DD-YYYY, years " +
+           std::to_string(kFirstYear) + " to " + std::to_string(kLastYear) + ")";
+  }
+  line.Add(ClockStep{*reading});
+  return "";
+}
+
+std::optional<MoveStep> ParseMove(const LineContext& line, std::string& error) {
+  auto x = ParseNumber(line.words[1], -kCoordinateLimit - 1, kCoordinateLimit, error);
+  if (!x) return std::nullopt;
+  auto y = ParseNumber(line.words[2], -kCoordinateLimit - 1, kCoordinateLimit, error);
+  if (!y) return std::nullopt;
+  return MoveStep{static_cast<int>(*x), static_cast<int>(*y)};
+}
+
+std::string ParseMoveLine(const LineContext& line) {
+  std::string error;
+  if (auto move = ParseMove(line, error)) line.Add(*move);
+  return error;
+}
+
+std::string ParseButton(const LineContext& line, bool down) {
+  auto button = ButtonNamed(line.words[1]);
+  if (!button) return "unknown button " + Quoted(line.words[1]) + " (left, right or middle)";
+  line.Add(ButtonStep{*button, down});
+  return "";
+}
+
+std::string ParsePress(const LineContext& line) { return ParseButton(line, true); }
+std::string ParseRelease(const LineContext& line) { return ParseButton(line, false); }
+
+constexpr long long kClickHoldMs = 20;
+
+std::string ParseClick(const LineContext& line) {
+  std::string error;
+  auto move = ParseMove(line, error);
+  if (!move) return error;
+  line.Add(*move);
+  line.Add(ButtonStep{1, true});
+  line.Add(WaitStep{kClickHoldMs});
+  line.Add(ButtonStep{1, false});
+  line.Add(WaitStep{kClickHoldMs});
+  return "";
+}
+
+std::string ParseKey(const LineContext& line) {
+  auto key = KeyNamed(line.words[1]);
+  if (!key) return "unknown key " + Quoted(line.words[1]);
+  line.Add(KeyStep{*key});
+  return "";
+}
+
+constexpr long long kTypeGapMs = 5;
+
+std::string ParseType(const LineContext& line) {
+  for (char c : line.rest) {
+    if (c != '\t' && c != ' ' && !IsPrintable(c)) {
+      return "unknown key in the text (byte " + std::to_string(static_cast<unsigned char>(c)) +
+             "); type takes printable ASCII characters";
+    }
+    line.Add(KeyStep{Key{static_cast<std::uint8_t>(c), 0}});
+    line.Add(WaitStep{kTypeGapMs});
+  }
+  return "";
+}
+
+std::string ParseWait(const LineContext& line) {
+  std::string error;
+  auto ms = ParseNumber(line.words[1], 0, kLongestWait, error);
+  if (ms) line.Add(WaitStep{*ms});
+  return error;
+}
+
+std::string ParseShot(const LineContext& line) {
+  bool pointer = line.words.size() == 3;
+  if (pointer && line.words[2] != "pointer") {
+    return "unknown word " + Quoted(line.words[2]) + " after the file name (only 'pointer')";
+  }
+  line.Add(ShotStep{std::filesystem::path(std::string(line.words[1])), pointer});
+  return "";
+}
+
+struct Command {
+  std::string_view name;
+  std::size_t min_words, max_words;  // counting the command word
+  std::string_view usage;
+  CommandParser parse;
+};
+
+constexpr std::size_t kAnyNumber = static_cast<std::size_t>(-1);
+
+constexpr std::array<Command, 9> kCommands = {{
+    {"clock", 3, 3, "clock HH:MM:SS.hh MM-DD-YYYY", ParseClock},
+    {"move", 3, 3, "move X Y", ParseMoveLine},
+    {"press", 2, 2, "press left|right|middle", ParsePress},
+    {"release", 2, 2, "release left|right|middle", ParseRelease},
+    {"click", 3, 3, "click X Y", ParseClick},
+    {"key", 2, 2, "key K", ParseKey},
+    {"type", 2, kAnyNumber, "type TEXT", ParseType},
+    {"wait", 2, 2, "wait MS", ParseWait},
+    {"shot", 2, 3, "shot FILE [pointer]", ParseShot},
+}};
+
+// Control bytes other than tab make a line that is not text; a carriage return is allowed only
+// as the line's end and has been removed before this check.
+std::string CheckText(std::string_view line) {
+  if (line.size() > kMaxScriptLineBytes) {
+    return "the line is longer than " + std::to_string(kMaxScriptLineBytes) + " bytes";
+  }
+  for (char c : line) {
+    auto byte = static_cast<unsigned char>(c);
+    if ((byte < 32 && c != '\t') || byte == 127) {
+      return "the line holds a byte that is not text (code " + std::to_string(byte) + ")";
+    }
+  }
+  return "";
+}
+
+std::string ParseLine(std::string_view line, int number, std::vector<ScriptLine>& out) {
+  if (std::string error = CheckText(line); !error.empty()) return error;
+  std::size_t start = 0;
+  while (start < line.size() && IsBlank(line[start])) ++start;
+  line.remove_prefix(start);
+  if (line.empty() || line.front() == '#') return "";
+  Words words = SplitWords(line);
+  for (const Command& command : kCommands) {
+    if (command.name != words[0]) continue;
+    if (words.size() < command.min_words || words.size() > command.max_words) {
+      return "wrong number of words; expected: " + std::string(command.usage);
+    }
+    std::string_view rest = line.substr(std::min(line.size(), command.name.size() + 1));
+    return command.parse(LineContext{words, rest, number, out});
+  }
+  return "unknown command " + Quoted(words[0]);
+}
+
+}  // namespace
+
+bool ParseScript(std::string_view text, std::vector<ScriptLine>& lines, std::string& error) {
+  lines.clear();
+  int number = 0;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string what = ParseLine(line, number, lines);
+    if (!what.empty()) {
+      error = "script line " + std::to_string(number) + ": " + what;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace host

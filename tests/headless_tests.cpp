@@ -1,0 +1,424 @@
+// The headless host: when script lines run relative to the polls, the virtual clock, shots, and
+// how a run ends. The first tests drive the host's polls by hand on a powered-on machine; the
+// later ones run the whole desktop through RunHeadlessScript.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/headless_host.h"
+#include "host/png.h"
+#include "host/pointer.h"
+#include "shell/globals.h"
+#include "tests/machine_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::TheMachine;
+
+class HeadlessHostTest : public MachineTest {
+ protected:
+  // A host on the parsed script, started as it is before the system starts.
+  host::HeadlessHost& Started(const std::string& script) {
+    std::vector<host::ScriptLine> lines;
+    std::string error;
+    EXPECT_TRUE(host::ParseScript(script, lines, error)) << error;
+    headless_ = std::make_unique<host::HeadlessHost>(std::move(lines), dir_.path(), err_);
+    headless_->Start();
+    return *headless_;
+  }
+
+  // Polls until `done` holds and returns the number of the poll after which it first did, or -1
+  // if the run ended first.
+  template <class Condition>
+  int PollsUntil(host::HeadlessHost& h, Condition done) {
+    for (int polls = 1; h.Poll(); ++polls) {
+      if (done()) return polls;
+    }
+    return -1;
+  }
+
+  // The number of the poll that ends the run (returns false).
+  static int EndingPoll(host::HeadlessHost& h) {
+    int polls = 1;
+    while (h.Poll()) ++polls;
+    return polls;
+  }
+
+  platform::MouseDriver& mouse() { return TheMachine().mouse(); }
+  platform::Keyboard& keyboard() { return TheMachine().keyboard(); }
+  const platform::ClockReading& clock() { return TheMachine().clock().reading(); }
+
+  std::vector<std::uint8_t> Shot(const std::string& name) {
+    std::vector<std::uint8_t> pixels;
+    int w = 0, h = 0;
+    std::string error;
+    EXPECT_TRUE(host::ReadIndexedPng(dir_.path() / name, pixels, w, h, error)) << error;
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    pixels.resize(640 * 480);
+    return pixels;
+  }
+
+  std::vector<std::uint8_t> Screen() {
+    const std::uint8_t* p = video().pixels();
+    return {p, p + 640 * 480};
+  }
+
+  ScratchDir dir_;
+  std::ostringstream err_;
+  std::unique_ptr<host::HeadlessHost> headless_;
+};
+
+TEST_F(HeadlessHostTest, LinesBeforeTheFirstWaitRunBeforeTheSystemStarts) {
+  host::HeadlessHost& h = Started("move 10 20\npress right\nkey a\nwait 5\nmove 30 40\n");
+  EXPECT_EQ(mouse().x(), 10);
+  EXPECT_EQ(mouse().y(), 20);
+  EXPECT_EQ(mouse().buttons(), 2);
+  EXPECT_EQ(keyboard().waiting(), 1);
+  EXPECT_EQ(PollsUntil(h, [&] { return mouse().x() == 30; }), 6);
+}
+
+TEST_F(HeadlessHostTest, AShotAlsoWaitsForTheFirstPoll) {
+  host::HeadlessHost& h = Started("move 1 2\nshot first.png\nmove 3 4\n");
+  EXPECT_EQ(mouse().x(), 1);
+  EXPECT_FALSE(fs::exists(dir_.path() / "first.png"));
+  EXPECT_TRUE(h.Poll());
+  EXPECT_TRUE(fs::exists(dir_.path() / "first.png"));
+  EXPECT_EQ(mouse().x(), 3);
+  EXPECT_FALSE(h.Poll());
+}
+
+TEST_F(HeadlessHostTest, AKeyThatFindsTheBufferFullIsDropped) {
+  std::string script;
+  for (char c = 'a'; c < 'a' + 16; ++c) script += std::string("key ") + c + "\n";
+  Started(script);
+  EXPECT_EQ(keyboard().waiting(), 15);
+  std::string taken;
+  while (keyboard().waiting() > 0) taken += keyboard().Take();
+  EXPECT_EQ(taken, "abcdefghijklmno");
+}
+
+TEST_F(HeadlessHostTest, AWaitOfMsElapsesAfterMsPolls) {
+  for (int ms : {0, 1, 3, 20}) {
+    SCOPED_TRACE(ms);
+    TheMachine().Reset();
+    host::HeadlessHost& h = Started("wait " + std::to_string(ms) + "\nmove 100 100\nwait 1000\n");
+    EXPECT_EQ(PollsUntil(h, [&] { return mouse().x() == 100; }), ms + 1);
+    EXPECT_EQ(h.virtual_ms(), ms + 1);
+  }
+}
+
+TEST_F(HeadlessHostTest, WaitsFollowOneAnotherAndTheScriptRunsOut) {
+  host::HeadlessHost& h = Started("wait 2\nmove 1 1\nwait 3\nmove 2 2\nwait 4\n");
+  EXPECT_EQ(PollsUntil(h, [&] { return mouse().x() == 1; }), 3);
+  EXPECT_EQ(PollsUntil(h, [&] { return mouse().x() == 2; }), 3);
+  EXPECT_EQ(EndingPoll(h), 4);
+  EXPECT_FALSE(h.Poll());  // once ended, the run stays ended
+}
+
+TEST_F(HeadlessHostTest, AnEmptyScriptEndsAtTheFirstPoll) {
+  EXPECT_EQ(EndingPoll(Started("# nothing to do\n")), 1);
+}
+
+TEST_F(HeadlessHostTest, ClickHoldsTheLeftButtonForTwentyPolls) {
+  host::HeadlessHost& h = Started("click 100 200\nwait 5\n");
+  EXPECT_EQ(mouse().x(), 100);
+  EXPECT_EQ(mouse().y(), 200);
+  EXPECT_EQ(mouse().buttons(), 1);
+  EXPECT_EQ(PollsUntil(h, [&] { return mouse().buttons() == 0; }), 21);
+  EXPECT_EQ(EndingPoll(h), 46 - 21);
+}
+
+TEST_F(HeadlessHostTest, TypeGivesOneKeyEveryFivePolls) {
+  host::HeadlessHost& h = Started("type a b\n");
+  EXPECT_EQ(keyboard().Take(), "a");
+  EXPECT_EQ(PollsUntil(h, [&] { return keyboard().waiting() > 0; }), 6);
+  EXPECT_EQ(keyboard().Take(), " ");
+  EXPECT_EQ(PollsUntil(h, [&] { return keyboard().waiting() > 0; }), 5);
+  EXPECT_EQ(keyboard().Take(), "b");
+  EXPECT_EQ(EndingPoll(h), 5);
+}
+
+TEST_F(HeadlessHostTest, ExtendedKeysReachTheBufferAsTwoCharacters) {
+  Started("key up\nkey f12\nkey enter\n");
+  EXPECT_EQ(keyboard().Take(), std::string("\0H", 2));
+  EXPECT_EQ(keyboard().Take(), std::string("\0\x86", 2));
+  EXPECT_EQ(keyboard().Take(), "\r");
+}
+
+TEST_F(HeadlessHostTest, TheVirtualClockStartsAtNoonOnNewYearsDay2000) {
+  host::HeadlessHost& h = Started("wait 100\n");
+  EXPECT_EQ(TheMachine().clock().TimeText(), "12:00:00");
+  EXPECT_EQ(TheMachine().clock().DateText(), "01-01-2000");
+  for (int i = 0; i < 30; ++i) h.Poll();
+  EXPECT_EQ(clock().hundredths, 3);
+  EXPECT_EQ(clock().second, 0);
+}
+
+TEST_F(HeadlessHostTest, TheVirtualClockRunsAcrossMidnight) {
+  host::HeadlessHost& h = Started("clock 23:59:59.99 12-31-1999\nwait 100\n");
+  EXPECT_EQ(clock().hundredths, 99);
+  for (int i = 0; i < 9; ++i) h.Poll();
+  EXPECT_EQ(clock().day, 31);
+  EXPECT_EQ(clock().hundredths, 99);
+  h.Poll();
+  EXPECT_EQ(TheMachine().clock().DateText(), "01-01-2000");
+  EXPECT_EQ(clock().hour, 0);
+  EXPECT_EQ(clock().minute, 0);
+  EXPECT_EQ(clock().second, 0);
+  EXPECT_EQ(clock().hundredths, 0);
+}
+
+TEST_F(HeadlessHostTest, AClockLineSetsTheClockFromThatPoll) {
+  host::HeadlessHost& h = Started("wait 5\nclock 08:00:00.00 06-15-2010\nwait 100\n");
+  for (int i = 0; i < 5; ++i) h.Poll();
+  EXPECT_EQ(clock().hour, 12);
+  EXPECT_EQ(TheMachine().clock().DateText(), "01-01-2000");
+  for (int i = 0; i < 21; ++i) h.Poll();
+  EXPECT_EQ(TheMachine().clock().DateText(), "06-15-2010");
+  EXPECT_EQ(clock().hour, 8);
+  EXPECT_EQ(clock().hundredths, 2);
+}
+
+TEST_F(HeadlessHostTest, ShotWritesTheScreenAndThePointerOnlyWhenShown) {
+  video().SetGraphicsMode();
+  video().Fill(0, 0, 639, 479, 4);
+  video().Fill(100, 100, 200, 150, 9);
+  platform::MouseRegisters show{1};
+  mouse().Call(show);
+  mouse().HostMove(150, 120);
+  host::HeadlessHost& h = Started("wait 1\nshot plain.png\nshot arrow.png pointer\n");
+  EXPECT_EQ(EndingPoll(h), 2) << err_.str();
+  std::vector<std::uint8_t> expected = Screen();
+  EXPECT_TRUE(Shot("plain.png") == expected);
+  host::DrawPointer(expected.data(), 150, 120);
+  EXPECT_TRUE(Shot("arrow.png") == expected);
+  EXPECT_EQ(Shot("arrow.png")[120 * 640 + 150], 0);   // the arrow's black tip at the hot spot
+  EXPECT_EQ(Shot("arrow.png")[128 * 640 + 152], 15);  // its white body
+
+  platform::MouseRegisters hide{2};
+  mouse().Call(hide);
+  host::HeadlessHost& hidden = Started("wait 1\nshot hidden.png pointer\n");
+  EXPECT_EQ(EndingPoll(hidden), 2);
+  EXPECT_TRUE(Shot("hidden.png") == Screen());
+}
+
+TEST_F(HeadlessHostTest, ThePointerIsClippedAtTheScreenEdge) {
+  std::vector<std::uint8_t> pixels(640 * 480, 7);
+  host::DrawPointer(pixels.data(), 635, 470);
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      int arrow = host::PointerPixel(x - 635, y - 470);
+      ASSERT_EQ(pixels[y * 640 + x], arrow < 0 ? 7 : arrow) << x << "," << y;
+    }
+  }
+  host::DrawPointer(pixels.data(), -20, -30);  // wholly off the screen: nothing to draw
+  host::DrawPointer(pixels.data(), 640, 0);
+}
+
+TEST_F(HeadlessHostTest, ATextModeScreenIsShotAsItIs) {
+  video().Print("HELLO", platform::LineEnd::kStay);
+  host::HeadlessHost& h = Started("shot text.png\n");
+  EXPECT_EQ(EndingPoll(h), 1);
+  EXPECT_FALSE(video().graphics_mode());
+  EXPECT_TRUE(Shot("text.png") == Screen());
+}
+
+TEST_F(HeadlessHostTest, AShotThatCannotBeWrittenEndsTheRun) {
+  host::HeadlessHost& h = Started("shot missing/a.png\nmove 5 5\n");
+  EXPECT_FALSE(h.Poll());
+  EXPECT_TRUE(h.shot_failed());
+  EXPECT_EQ(err_.str(), "desk16: cannot write missing/a.png: No such file or directory\n");
+  EXPECT_NE(mouse().x(), 5);
+}
+
+// The whole desktop, from the shipped icon files.
+class HeadlessRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const auto& entry : fs::directory_iterator(fs::path(DESK16_SOURCE_DIR) / "data")) {
+      if (entry.path().extension() == ".ico") {
+        fs::copy_file(entry.path(), dir_.path() / entry.path().filename());
+      }
+    }
+  }
+  int Run(const std::string& script) {
+    std::ostringstream err;
+    int status = host::RunHeadlessScript(script, err, dir_.path());
+    errors_ = err.str();
+    return status;
+  }
+  bool HasShot(const std::string& name) { return fs::exists(dir_.path() / name); }
+
+  ScratchDir dir_;
+  std::string errors_;
+};
+
+TEST_F(HeadlessRunTest, TheRunEndsWithStatus0WhenTheScriptRunsOut) {
+  EXPECT_EQ(Run(""), 0) << errors_;
+  EXPECT_EQ(Run("wait 200\n"), 0) << errors_;
+  EXPECT_EQ(errors_, "");
+}
+
+TEST_F(HeadlessRunTest, AShotAtTheFirstPollSeesTheDesktopDrawn) {
+  ASSERT_EQ(Run("shot first.png\n"), 0) << errors_;
+  std::vector<std::uint8_t> pixels;
+  int w = 0, h = 0;
+  std::string error;
+  ASSERT_TRUE(host::ReadIndexedPng(dir_.path() / "first.png", pixels, w, h, error)) << error;
+  EXPECT_EQ(pixels[470 * 640 + 400], 7);  // the taskbar's face
+}
+
+TEST_F(HeadlessRunTest, TheClockLineIsReadByTheFirstClockDrawing) {
+  ASSERT_EQ(Run("clock 13:07:00.00 12-22-2026\nwait 10\n"), 0) << errors_;
+  EXPECT_EQ(LastClockText, "1:07 PM");
+}
+
+TEST_F(HeadlessRunTest, ShutdownEndsTheRunBeforeTheRemainingLines) {
+  EXPECT_EQ(Run("wait 10\nclick 300 467\nwait 50\nshot never.png\n"), 0) << errors_;
+  EXPECT_FALSE(HasShot("never.png"));
+}
+
+TEST_F(HeadlessRunTest, TheErrorReportEndsWithStatus1ByKeyOrByTheEndOfTheScript) {
+  fs::remove(dir_.path() / "run.ico");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Run("wait 10\nshot report.png\n"), 1);
+  EXPECT_EQ(Run("wait 10\nkey a\nwait 10\nshot never.png\n"), 1);
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(HasShot("report.png"));
+  EXPECT_FALSE(HasShot("never.png"));
+}
+
+TEST_F(HeadlessRunTest, ABadLineRunsNothing) {
+  EXPECT_EQ(Run("shot early.png\nwait 5\nclik 1 2\n"), 2);
+  EXPECT_EQ(errors_, "desk16: script line 3: unknown command 'clik'\n");
+  EXPECT_FALSE(HasShot("early.png"));
+}
+
+TEST_F(HeadlessRunTest, AShotThatCannotBeWrittenGivesStatus2) {
+  EXPECT_EQ(Run("wait 10\nshot no/such/dir.png\nwait 10\n"), 2);
+  EXPECT_EQ(errors_, "desk16: cannot write no/such/dir.png: No such file or directory\n");
+}
+
+TEST_F(HeadlessRunTest, ThePointerShotShowsTheDriversPointer) {
+  ASSERT_EQ(Run("wait 10\nmove 300 200\nwait 10\nshot plain.png\nshot arrow.png pointer\n"), 0)
+      << errors_;
+  std::vector<std::uint8_t> plain, arrow;
+  int w = 0, h = 0;
+  std::string error;
+  ASSERT_TRUE(host::ReadIndexedPng(dir_.path() / "plain.png", plain, w, h, error)) << error;
+  ASSERT_TRUE(host::ReadIndexedPng(dir_.path() / "arrow.png", arrow, w, h, error)) << error;
+  host::DrawPointer(plain.data(), 300, 200);
+  EXPECT_TRUE(plain == arrow);
+}
+
+// The program itself, run as a user runs it.
+class CommandLineTest : public ::testing::Test {
+ protected:
+  struct Outcome {
+    int status;
+    std::string out, err;
+  };
+
+  // Runs `prefix desk16 args` through the shell in the scratch directory.
+  Outcome Desk16(const std::string& args, const std::string& prefix = "") {
+    std::string command = prefix + " '" + DESK16_BINARY + "' " + args + " >out.txt 2>err.txt";
+    int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read("out.txt"), Read("err.txt")};
+  }
+
+  std::string Read(const std::string& name) {
+    std::ifstream in(dir_.path() / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  static std::string DataDir() { return std::string(DESK16_SOURCE_DIR) + "/data"; }
+
+  ScratchDir dir_;
+};
+
+TEST_F(CommandLineTest, ABadCommandLineExitsWith2AndOneLine) {
+  dir_.Write("s.script", "wait 1\n");
+  struct Case {
+    std::string args, error;
+  };
+  const std::string hint = "; try desk16 --help\n";
+  const Case cases[] = {
+      {"--bogus", "desk16: unknown option '--bogus'" + hint},
+      {"-x", "desk16: unknown option '-x'" + hint},
+      {"--scale 0", "desk16: --scale needs a whole number from 1 to 8" + hint},
+      {"--scale 9", "desk16: --scale needs a whole number from 1 to 8" + hint},
+      {"--scale two", "desk16: --scale needs a whole number from 1 to 8" + hint},
+      {"--scale", "desk16: --scale needs a whole number from 1 to 8" + hint},
+      {"--data", "desk16: --data needs a directory" + hint},
+      {"--headless", "desk16: --headless needs a SCRIPT (a file, or -)" + hint},
+      {"--headless a b", "desk16: unexpected argument 'b'" + hint},
+      {"s.script", "desk16: unexpected argument 's.script' (a SCRIPT goes with --headless)" + hint},
+      {"--headless --scale 2 s.script",
+       "desk16: --scale and --fullscreen are for the window, not --headless" + hint},
+      {"--headless --fullscreen s.script",
+       "desk16: --scale and --fullscreen are for the window, not --headless" + hint},
+      {"--headless missing.script",
+       "desk16: cannot read missing.script: No such file or directory\n"},
+      {"--headless .", "desk16: cannot read .: Is a directory\n"},
+      {"--headless --data nowhere s.script",
+       "desk16: cannot use the data directory nowhere: No such file or directory\n"},
+      {"--data nowhere",
+       "desk16: cannot use the data directory nowhere: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    Outcome outcome = Desk16(c.args);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, c.error);
+    EXPECT_EQ(outcome.out, "");
+  }
+}
+
+TEST_F(CommandLineTest, HelpDescribesTheOptions) {
+  Outcome outcome = Desk16("--help");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out.rfind("usage: desk16 [--data DIR] [--scale N] [--fullscreen]", 0), 0u)
+      << outcome.out;
+  EXPECT_NE(outcome.out.find("--headless"), std::string::npos);
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(CommandLineTest, WithNoDisplayTheWindowSaysWhatToDo) {
+  Outcome outcome =
+      Desk16("--data '" + DataDir() + "'", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err,
+            "desk16: no display available; run it under xvfb-run, or use --headless SCRIPT\n");
+}
+
+TEST_F(CommandLineTest, HeadlessShotsGoToTheStartingDirectoryNotTheDataDirectory) {
+  Outcome outcome = Desk16("--headless --data '" + DataDir() + "' -",
+                           "printf 'wait 10\\nshot from-stdin.png\\n' |");
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_TRUE(fs::exists(dir_.path() / "from-stdin.png"));
+  EXPECT_FALSE(fs::exists(fs::path(DataDir()) / "from-stdin.png"));
+}
+
+TEST_F(CommandLineTest, ABadScriptLineExitsWith2) {
+  dir_.Write("bad.script", "wait 10\nclik 20 467\n");
+  Outcome outcome = Desk16("--headless --data '" + DataDir() + "' bad.script");
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.err, "desk16: script line 2: unknown command 'clik'\n");
+}
+
+TEST_F(CommandLineTest, TheErrorReportExitsWith1) {
+  dir_.Write("s.script", "wait 10\n");
+  Outcome outcome = Desk16("--headless s.script");  // no icon files here
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err.rfind("desk16: File not found", 0), 0u) << outcome.err;
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+// The headless script parser: each kind of line, the expansions of click and type, and every kind
+// of bad line with the line number it is reported at.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "host/script.h"
+
+namespace {
+
+using host::ScriptLine;
+
+template <class... Handlers>
+struct Overloaded : Handlers... {
+  using Handlers::operator()...;
+};
+template <class... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
+
+std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+std::string Describe(const host::Step& step) {
+  return std::visit(
+      Overloaded{
+          [](const host::ClockStep& s) {
+            const platform::ClockReading& r = s.reading;
+            return "clock " + Two(r.hour) + ":" + Two(r.minute) + ":" + Two(r.second) + "." +
+                   Two(r.hundredths) + " " + Two(r.month) + "-" + Two(r.day) + "-" +
+                   std::to_string(r.year);
+          },
+          [](const host::MoveStep& s) {
+            return "move " + std::to_string(s.x) + " " + std::to_string(s.y);
+          },
+          [](const host::ButtonStep& s) {
+            return std::string(s.down ? "press " : "release ") + std::to_string(s.button);
+          },
+          [](const host::KeyStep& s) {
+            return "key " + std::to_string(s.key.code) + ":" + std::to_string(s.key.scan);
+          },
+          [](const host::WaitStep& s) { return "wait " + std::to_string(s.ms); },
+          [](const host::ShotStep& s) {
+            return "shot " + s.file.string() + (s.pointer ? " pointer" : "");
+          },
+      },
+      step);
+}
+
+std::string DescribeAll(const std::vector<ScriptLine>& lines) {
+  std::string text;
+  for (const ScriptLine& line : lines) {
+    if (!text.empty()) text += "; ";
+    text += Describe(line.step);
+  }
+  return text;
+}
+
+struct GoodCase {
+  std::string script;
+  std::string steps;
+};
+
+TEST(ScriptParse, EachKindOfLine) {
+  const GoodCase cases[] = {
+      {"clock 13:07:00.00 12-22-2026", "clock 13:07:00.00 12-22-2026"},
+      {"clock 23:59:59.99 02-29-2024", "clock 23:59:59.99 02-29-2024"},
+      {"clock 00:00:00.00 01-01-1980", "clock 00:00:00.00 01-01-1980"},
+      {"clock 12:00:00.00 12-31-2099", "clock 12:00:00.00 12-31-2099"},
+      {"move 10 -5", "move 10 -5"},
+      {"move -32768 32767", "move -32768 32767"},
+      {"press left", "press 1"},
+      {"press right", "press 2"},
+      {"release middle", "release 4"},
+      {"click 20 467", "move 20 467; press 1; wait 20; release 1; wait 20"},
+      {"key a", "key 97:0"},
+      {"key #", "key 35:0"},
+      {"key ~", "key 126:0"},
+      {"key enter", "key 13:0"},
+      {"key escape", "key 27:0"},
+      {"key backspace", "key 8:0"},
+      {"key tab", "key 9:0"},
+      {"key space", "key 32:0"},
+      {"key up", "key 0:72"},
+      {"key down", "key 0:80"},
+      {"key left", "key 0:75"},
+      {"key right", "key 0:77"},
+      {"key home", "key 0:71"},
+      {"key end", "key 0:79"},
+      {"key insert", "key 0:82"},
+      {"key delete", "key 0:83"},
+      {"key pageup", "key 0:73"},
+      {"key pagedown", "key 0:81"},
+      {"key f1", "key 0:59"},
+      {"key f2", "key 0:60"},
+      {"key f9", "key 0:67"},
+      {"key f10", "key 0:68"},
+      {"key f11", "key 0:133"},
+      {"key f12", "key 0:134"},
+      {"type a b", "key 97:0; wait 5; key 32:0; wait 5; key 98:0; wait 5"},
+      {"type  x", "key 32:0; wait 5; key 120:0; wait 5"},
+      {"type a\tb", "key 97:0; wait 5; key 9:0; wait 5; key 98:0; wait 5"},
+      {"wait 0", "wait 0"},
+      {"wait 1500", "wait 1500"},
+      {"shot out/a.png", "shot out/a.png"},
+      {"shot a.png pointer", "shot a.png pointer"},
+      // Blanks, tabs and line ends around the words.
+      {"  move\t1   2\t", "move 1 2"},
+      {"move 1 2\r", "move 1 2"},
+      {"move 1 2\r\nwait 3\r\n", "move 1 2; wait 3"},
+      {"type ab\r\n", "key 97:0; wait 5; key 98:0; wait 5"},
+      // Lines that are ignored, and a last line without its line end.
+      {"# a comment\n\n   \n\t# indented\nwait 1", "wait 1"},
+      {"", ""},
+      {"#" + std::string(host::kMaxScriptLineBytes - 1, 'x') + "\r\n", ""},
+  };
+  for (const GoodCase& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::vector<ScriptLine> lines;
+    std::string error;
+    ASSERT_TRUE(host::ParseScript(c.script, lines, error)) << error;
+    EXPECT_EQ(DescribeAll(lines), c.steps);
+  }
+}
+
+TEST(ScriptParse, StepsKeepTheNumberOfTheirLine) {
+  std::vector<ScriptLine> lines;
+  std::string error;
+  ASSERT_TRUE(host::ParseScript("# start\r\n\nclick 1 2\nwait 7\n", lines, error)) << error;
+  ASSERT_EQ(lines.size(), 6u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(lines[i].number, 3) << i;
+  EXPECT_EQ(lines[5].number, 4);
+}
+
+struct BadCase {
+  std::string script;
+  std::string error;
+};
+
+TEST(ScriptParse, BadLinesNameTheirLineAndWhatIsWrong) {
+  const std::string bad_clock =
+      " (expected a real time and date as HH:MM:SS.hh MM-DD-YYYY, years 1980 to 2099)";
+  const BadCase cases[] = {
+      {"clik 20 467", "script line 1: unknown command 'clik'"},
+      {"Move 1 2", "script line 1: unknown command 'Move'"},
+      {"wait 1\n\nclik", "script line 3: unknown command 'clik'"},
+      {"clik\nclak", "script line 1: unknown command 'clik'"},
+      {"#\r\n\r\nmove 1\r\n", "script line 3: wrong number of words; expected: move X Y"},
+      {"move 1 2 3", "script line 1: wrong number of words; expected: move X Y"},
+      {"click 1", "script line 1: wrong number of words; expected: click X Y"},
+      {"press", "script line 1: wrong number of words; expected: press left|right|middle"},
+      {"release left now",
+       "script line 1: wrong number of words; expected: release left|right|middle"},
+      {"key", "script line 1: wrong number of words; expected: key K"},
+      {"key a b", "script line 1: wrong number of words; expected: key K"},
+      {"type", "script line 1: wrong number of words; expected: type TEXT"},
+      {"type   ", "script line 1: wrong number of words; expected: type TEXT"},
+      {"wait", "script line 1: wrong number of words; expected: wait MS"},
+      {"shot", "script line 1: wrong number of words; expected: shot FILE [pointer]"},
+      {"shot a b c", "script line 1: wrong number of words; expected: shot FILE [pointer]"},
+      {"clock 12:00:00.00",
+       "script line 1: wrong number of words; expected: clock HH:MM:SS.hh MM-DD-YYYY"},
+      {"move 1 x", "script line 1: 'x' is not a number"},
+      {"move 1.5 2", "script line 1: '1.5' is not a number"},
+      {"click +3 2", "script line 1: '+3' is not a number"},
+      {"wait ten", "script line 1: 'ten' is not a number"},
+      {"wait 5ms", "script line 1: '5ms' is not a number"},
+      {"wait -", "script line 1: '-' is not a number"},
+      {"wait -5", "script line 1: '-5' is out of range (0 to 1000000000000)"},
+      {"wait 99999999999999999999",
+       "script line 1: '99999999999999999999' is out of range (0 to 1000000000000)"},
+      {"move 32768 0", "script line 1: '32768' is out of range (-32768 to 32767)"},
+      {"key foo", "script line 1: unknown key 'foo'"},
+      {"key Enter", "script line 1: unknown key 'Enter'"},
+      {"key f13", "script line 1: unknown key 'f13'"},
+      {"key \xc3\xa9", "script line 1: unknown key '\xc3\xa9'"},
+      {"type caf\xc3\xa9",
+       "script line 1: unknown key in the text (byte 195); type takes printable ASCII characters"},
+      {"press top", "script line 1: unknown button 'top' (left, right or middle)"},
+      {"release Left", "script line 1: unknown button 'Left' (left, right or middle)"},
+      {"shot a.png cursor",
+       "script line 1: unknown word 'cursor' after the file name (only 'pointer')"},
+      {"clock 24:00:00.00 01-01-2000",
+       "script line 1: bad clock '24:00:00.00 01-01-2000'" + bad_clock},
+      {"clock 12:60:00.00 01-01-2000",
+       "script line 1: bad clock '12:60:00.00 01-01-2000'" + bad_clock},
+      {"clock 12:00:60.00 01-01-2000",
+       "script line 1: bad clock '12:00:60.00 01-01-2000'" + bad_clock},
+      {"clock 12:00:00.0 01-01-2000",
+       "script line 1: bad clock '12:00:00.0 01-01-2000'" + bad_clock},
+      {"clock 1:00:00.00 01-01-2000",
+       "script line 1: bad clock '1:00:00.00 01-01-2000'" + bad_clock},
+      {"clock 12.00.00.00 01-01-2000",
+       "script line 1: bad clock '12.00.00.00 01-01-2000'" + bad_clock},
+      {"clock 12:00:00.00 1-1-2000", "script line 1: bad clock '12:00:00.00 1-1-2000'" + bad_clock},
+      {"clock 12:00:00.00 01/01/2000",
+       "script line 1: bad clock '12:00:00.00 01/01/2000'" + bad_clock},
+      {"clock 12:00:00.00 13-01-2000",
+       "script line 1: bad clock '12:00:00.00 13-01-2000'" + bad_clock},
+      {"clock 12:00:00.00 00-10-2000",
+       "script line 1: bad clock '12:00:00.00 00-10-2000'" + bad_clock},
+      {"clock 12:00:00.00 01-00-2000",
+       "script line 1: bad clock '12:00:00.00 01-00-2000'" + bad_clock},
+      {"clock 12:00:00.00 04-31-2000",
+       "script line 1: bad clock '12:00:00.00 04-31-2000'" + bad_clock},
+      {"clock 12:00:00.00 02-29-2023",
+       "script line 1: bad clock '12:00:00.00 02-29-2023'" + bad_clock},
+      {"clock 12:00:00.00 02-29-2100",
+       "script line 1: bad clock '12:00:00.00 02-29-2100'" + bad_clock},
+      {"clock 12:00:00.00 12-31-1979",
+       "script line 1: bad clock '12:00:00.00 12-31-1979'" + bad_clock},
+      {"clock 12:00:00.00 01-01-2100",
+       "script line 1: bad clock '12:00:00.00 01-01-2100'" + bad_clock},
+      {"wait 1\n" + std::string(host::kMaxScriptLineBytes + 1, '#'),
+       "script line 2: the line is longer than 4096 bytes"},
+      {"move 1 2\a", "script line 1: the line holds a byte that is not text (code 7)"},
+      {std::string("mo\0ve 1 2", 9),
+       "script line 1: the line holds a byte that is not text (code 0)"},
+      {"move 1\r2", "script line 1: the line holds a byte that is not text (code 13)"},
+      {"# \x1b[31m", "script line 1: the line holds a byte that is not text (code 27)"},
+      {"type a\x7f", "script line 1: the line holds a byte that is not text (code 127)"},
+  };
+  for (const BadCase& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::vector<ScriptLine> lines;
+    std::string error;
+    EXPECT_FALSE(host::ParseScript(c.script, lines, error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+// A parser that copied the rest of the text at every line, or rescanned it, would take hours on
+// this; a linear one takes a fraction of a second.
+TEST(ScriptParse, TimeGrowsLinearlyWithTheScript) {
+  std::string script;
+  for (int i = 0; i < 200000; ++i) script += "move 1 2\ntype abcdefgh\n";
+  auto start = std::chrono::steady_clock::now();
+  std::vector<ScriptLine> lines;
+  std::string error;
+  ASSERT_TRUE(host::ParseScript(script, lines, error)) << error;
+  auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(lines.size(), 200000u * 17);
+  EXPECT_LT(seconds, 20.0);
+}
+
+}  // namespace
