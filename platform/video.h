@@ -61,12 +61,18 @@ class Video {
   const std::uint8_t* pixels() const { return pixels_.data(); }  // row-major, 640 per row
   std::uint8_t pixel(int x, int y) const { return pixels_[y * kScreenWidth + x]; }
   bool graphics_mode() const { return graphics_; }
-  void set_graphics_mode(bool on) { graphics_ = on; }
+  void set_graphics_mode(bool on) {
+    if (graphics_ != on) ++generation_;
+    graphics_ = on;
+  }
   // Incremented whenever a pixel changes value or the mode changes.
   std::uint64_t generation() const { return generation_; }
 
  private:
   void NewRow();
+  void Clear();                                 // all pixels 0
+  void Put(int x, int y, std::uint8_t colour);  // an on-screen pixel, counting real changes
+  void PaintCell(std::uint8_t character);       // the cell at the cursor
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels_{};
   bool graphics_ = false;
   int colour_ = 15;

@@ -1,0 +1,40 @@
+#include "gfx/screen.h"
+
+#include "platform/machine.h"
+
+namespace {
+platform::Machine& M() { return platform::TheMachine(); }
+platform::Video& V() { return platform::TheMachine().video(); }
+}  // namespace
+
+void SetGraphicsMode() { V().SetGraphicsMode(); }
+void PlotPixel(int x, int y) { V().Plot(x, y, V().colour()); }
+void PlotPixel(int x, int y, int colour) { V().Plot(x, y, colour); }
+void DrawLine(int x1, int y1, int x2, int y2, int colour) { V().Line(x1, y1, x2, y2, colour); }
+void FillBox(int x1, int y1, int x2, int y2, int colour) { V().Fill(x1, y1, x2, y2, colour); }
+void SetColour(int colour) { V().SetColour(colour); }
+void SaveRect(int x1, int y1, int x2, int y2, SaveBuffer& buffer) {
+  V().Save(x1, y1, x2, y2, buffer);
+}
+void RestoreRect(int x, int y, const SaveBuffer& buffer, int mode) {
+  V().Restore(x, y, buffer, mode);
+}
+void MoveCursor(int row, int column) { V().MoveCursor(row, column); }
+void PrintText(std::string_view text, LineEnd end) { V().Print(text, end); }
+void PrintText(std::int16_t number, LineEnd end) { V().Print(number, end); }
+int CursorRow() { return V().cursor_row(); }
+int CursorColumn() { return V().cursor_column(); }
+
+std::string PollKey() {
+  M().PollDevices();
+  return M().keyboard().Take();
+}
+
+std::string TimeText() { return M().clock().TimeText(); }
+std::string DateText() { return M().clock().DateText(); }
+
+void OpenNumberFile(std::string_view name, int channel) { M().files().Open(name, channel); }
+std::int16_t ReadNumber(int channel) { return M().files().Read(channel); }
+void CloseFile(int channel) { M().files().Close(channel); }
+
+void EndProgram() { M().End(0); }
