@@ -34,15 +34,16 @@ TRANSPARENT = 99
 TILE, TILE_SIZE = "bg8", (8, 8)
 
 # The largest size (columns, rows) of each taskbar icon. An icon starts 5 rows
-# into its button face and must end on the face, and must not reach its label.
-# The run picture is also drawn over the Run dialog's title bar, where an 11th
-# column would cover the title's first letter; the Control Panel label starts
-# 10 columns to the right of its icon.
+# into its button face and must end on the face, and leaves one column clear
+# before its label, which starts 11 columns to its right (10 for Control
+# Panel). The run picture also stands at the left end of the Run dialog's
+# title bar and the ctrlpanl picture at that of the Control Panel window; both
+# sizes leave a column clear before the title's first letter.
 MAX_SIZES = {
-    "run": (10, 12),
-    "Programs": (11, 12),
-    "ctrlpanl": (10, 12),
-    "shutdwn": (11, 12),
+    "run": (9, 12),
+    "Programs": (10, 12),
+    "ctrlpanl": (9, 12),
+    "shutdwn": (10, 12),
 }
 
 PALETTE = [
