@@ -117,7 +117,7 @@ TEST_F(LineEditorTest, EnterEndsEditingKeepingTheText) {
   EXPECT_EQ(TypedCommand, "go");
   EXPECT_FALSE(clicked_);
   EXPECT_TRUE(CellBlack(16, 21));
-  EXPECT_EQ(platform::TheMachine().keyboard().waiting(), 1);  // 'x' is left unread
+  EXPECT_EQ(keys_.size(), 1u);  // the editor stopped asking for keys: x is never read
 }
 
 TEST_F(LineEditorTest, EscapeEndsEditingWithAnEmptyText) {

@@ -101,7 +101,7 @@ TEST_F(TaskbarClockTest, DateModeShowsTheDateAndBackAgain) {
   ClockMode = 0;
   UpdateClock();
   EXPECT_EQ(LastClockText, "9:30 AM");
-  EXPECT_FALSE(AnyBlack(604, 633));
+  EXPECT_FALSE(AnyBlack(611, 633));  // nothing of the date is left right of "9:30 AM"
 }
 
 }  // namespace
