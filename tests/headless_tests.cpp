@@ -77,7 +77,7 @@ class HeadlessHostTest : public MachineTest {
 };
 
 TEST_F(HeadlessHostTest, LinesBeforeTheFirstWaitRunBeforeTheSystemStarts) {
-  host::HeadlessHost& h = Started("move 10 20\npress right\nkey a\nwait 5\nmove 30 40\n");
+  host::HeadlessHost& h = Started("move 10 20\npress right\nkey a\nwait 5\nmove 30 40\nwait 1\n");
   EXPECT_EQ(mouse().x(), 10);
   EXPECT_EQ(mouse().y(), 20);
   EXPECT_EQ(mouse().buttons(), 2);
@@ -86,7 +86,7 @@ TEST_F(HeadlessHostTest, LinesBeforeTheFirstWaitRunBeforeTheSystemStarts) {
 }
 
 TEST_F(HeadlessHostTest, AShotAlsoWaitsForTheFirstPoll) {
-  host::HeadlessHost& h = Started("move 1 2\nshot first.png\nmove 3 4\n");
+  host::HeadlessHost& h = Started("move 1 2\nshot first.png\nmove 3 4\nwait 1\n");
   EXPECT_EQ(mouse().x(), 1);
   EXPECT_FALSE(fs::exists(dir_.path() / "first.png"));
   EXPECT_TRUE(h.Poll());
