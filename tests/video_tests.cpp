@@ -2,6 +2,7 @@
 // text cells, and the change counter that hosts present by.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -43,6 +44,15 @@ class VideoTest : public ScreenTest {
 
   void Fails(const std::function<void()>& body, const std::string& what) {
     EXPECT_EQ(ErrorReport(body), "desk16: Illegal function call\n") << what;
+  }
+
+  // "" when the screen is black apart from the error report's two lines (at most 31 cells
+  // wide), else the first pixel that is not.
+  std::string ReportOnly() {
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = y < 32 ? 248 : 0; x < kWidth; ++x)
+        if (pixel(x, y) != 0) return std::to_string(x) + "," + std::to_string(y);
+    return "";
   }
 
   SaveBuffer buffer_;
@@ -228,7 +238,9 @@ TEST_F(VideoTest, SavingStopsAtTheBufferSize) {
                  {5, -3, 0, 0, "above, corners swapped"}};
   for (const auto& r : refused) {
     Fails([&] { SaveRect(r.x1, r.y1, r.x2, r.y2, buffer_); }, r.what);
-    EXPECT_EQ(buffer_.bytes[0], 0xAB) << r.what;
+    EXPECT_TRUE(std::all_of(buffer_.bytes.begin(), buffer_.bytes.end(), [](std::uint8_t b) {
+      return b == 0xAB;
+    })) << r.what;
   }
 }
 
@@ -243,17 +255,17 @@ TEST_F(VideoTest, RestoringChecksTheImageAndTheMode) {
   const struct {
     int x, y, mode;
     const char* what;
-  } refused[] = {{620, 0, 3, "past the right edge"},
-                 {609, 0, 4, "one past the right edge"},
-                 {0, 465, 3, "one past the bottom"},
-                 {-1, 0, 3, "left of the screen"},
-                 {0, -1, 3, "above the screen"},
-                 {0, 0, 0, "mode 0"},
-                 {0, 0, 5, "mode 5"},
-                 {0, 0, 1, "mode 1"}};
+  } refused[] = {{620, 100, 3, "past the right edge"},
+                 {609, 100, 4, "one past the right edge"},
+                 {300, 465, 3, "one past the bottom"},
+                 {-1, 100, 3, "left of the screen"},
+                 {300, -1, 3, "above the screen"},
+                 {0, 100, 0, "mode 0"},
+                 {0, 100, 5, "mode 5"},
+                 {0, 100, 1, "mode 1"}};
   for (const auto& r : refused) {
     Fails([&] { RestoreRect(r.x, r.y, buffer_, r.mode); }, r.what);
-    EXPECT_EQ(FirstDifference(Snapshot(), Blank(0), kBelowReport), "") << r.what;
+    EXPECT_EQ(ReportOnly(), "") << r.what;
   }
 
   SaveBuffer oversized;
