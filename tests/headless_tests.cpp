@@ -3,6 +3,7 @@
 // later ones run the whole desktop through RunHeadlessScript.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -397,6 +398,25 @@ TEST_F(CommandLineTest, WithNoDisplayTheWindowSaysWhatToDo) {
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err,
             "desk16: no display available; run it under xvfb-run, or use --headless SCRIPT\n");
+}
+
+// The window on SDL's display-less video driver, left alone for two seconds: the desktop polls
+// without pause, so a host that did not rest would keep a core busy. SIGTERM then ends the run as
+// Shutdown does.
+TEST_F(CommandLineTest, AnIdleWindowRestsAndSigtermEndsItWithStatus0) {
+  std::string ticks = "$(awk '{print $14 + $15}' /proc/$pid/stat)";
+  std::string command = "SDL_VIDEODRIVER=dummy '" + std::string(DESK16_BINARY) + "' --data '" +
+                        DataDir() + "' 2>err.txt & pid=$!; sleep 1; a=" + ticks +
+                        "; sleep 2; b=" + ticks +
+                        "; kill -TERM $pid; wait $pid; echo $? $((b - a)) >out.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::istringstream out(Read("out.txt"));
+  int status = -1;
+  long busy_ticks = -1;
+  out >> status >> busy_ticks;
+  EXPECT_EQ(status, 0) << Read("err.txt");
+  EXPECT_GE(busy_ticks, 0);
+  EXPECT_LT(busy_ticks, sysconf(_SC_CLK_TCK) * 2 / 10) << "more than a tenth of a core";
 }
 
 TEST_F(CommandLineTest, HeadlessShotsGoToTheStartingDirectoryNotTheDataDirectory) {
