@@ -32,7 +32,10 @@ desk16_install() {
   fi
 }
 
+# desk16_build BUILD_DIR [CMAKE_ARGS...]
 desk16_build() {
-  cmake -S "$DESK16_ROOT" -B "$DESK16_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$DESK16_ROOT/build" -j "$(nproc)"
+  local dir="$DESK16_ROOT/$1"
+  shift
+  cmake -S "$DESK16_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$(nproc)"
 }
