@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr bool kFill = true;
-constexpr bool kLine = false;
-
 // The outermost top row and left column keep the face colour; the white highlights stop at r-2
 // and b-2 so that the dark grey inner shadow owns (r-1, y+1) and (x+1, b-1).
 constexpr FrameStep kRaised[] = {

@@ -12,6 +12,9 @@ struct EdgeOffset {
   int offset;
 };
 
+constexpr bool kFill = true;
+constexpr bool kLine = false;
+
 struct FrameStep {
   bool fill;  // FillBox over the two points, else DrawLine between them
   EdgeOffset x1, y1, x2, y2;

@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr bool kFill = true;
-constexpr bool kLine = false;
-
 // The raised frame around a blue title bar: the bar is filled right after the face, the top and
 // left outer lines are repainted in the face colour, and the highlight and inner shadow lines
 // come in their own order. The bar leaves a two-pixel light grey margin inside the bevel.
