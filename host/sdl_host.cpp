@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "host/pointer.h"
+#include "host/pointer_queue.h"
 #include "host/run.h"
 #include "platform/machine.h"
 
@@ -82,58 +82,6 @@ int ButtonBit(std::uint8_t sdl_button) {
       return 0;
   }
 }
-
-// Pointer motion and button changes in the order they happened. Moves pass at once; a button
-// change waits until the driver has been called twice since the last one, which means a "get"
-// has answered with it whichever poll the change reached, so a click that comes and goes between
-// two "get"s is still seen.
-class PointerQueue {
- public:
-  void Move(int x, int y) {
-    if (!entries_.empty() && !entries_.back().is_button) {
-      entries_.back() = {false, x, y};
-    } else {
-      entries_.push_back({false, x, y});
-    }
-  }
-  void Buttons(int bits) {
-    if (entries_.size() >= kLongest && entries_.back().is_button) {
-      entries_.back().bits = bits;
-      return;
-    }
-    entries_.push_back({true, 0, 0, bits});
-  }
-  // Hands the machine the moves up to and including at most one button change. True when
-  // anything was handed over.
-  bool Apply(platform::MouseDriver& mouse) {
-    bool applied = false;
-    while (!entries_.empty()) {
-      Entry entry = entries_.front();
-      if (entry.is_button) {
-        if (button_applied_ && mouse.calls() < calls_at_button_ + 2) break;
-        mouse.HostButtons(entry.bits);
-        button_applied_ = true;
-        calls_at_button_ = mouse.calls();
-        entries_.pop_front();
-        return true;
-      }
-      mouse.HostMove(entry.x, entry.y);
-      entries_.pop_front();
-      applied = true;
-    }
-    return applied;
-  }
-
- private:
-  struct Entry {
-    bool is_button;
-    int x = 0, y = 0, bits = 0;
-  };
-  static constexpr std::size_t kLongest = 64;
-  std::deque<Entry> entries_;
-  bool button_applied_ = false;
-  std::uint64_t calls_at_button_ = 0;
-};
 
 platform::ClockReading LocalClock() {
   auto now = std::chrono::system_clock::now();
