@@ -2,7 +2,6 @@
 // of bad line with the line number it is reported at.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -229,18 +228,15 @@ TEST(ScriptParse, BadLinesNameTheirLineAndWhatIsWrong) {
   }
 }
 
-// A parser that copied the rest of the text at every line, or rescanned it, would take hours on
-// this; a linear one takes a fraction of a second.
-TEST(ScriptParse, TimeGrowsLinearlyWithTheScript) {
+// A parser that copied the rest of the text at every line, or rescanned it, would not finish this
+// within the test's timeout; how parse time grows with the length is measured by the benchmarks.
+TEST(ScriptParse, ParsesAVeryLongScriptWhole) {
   std::string script;
   for (int i = 0; i < 200000; ++i) script += "move 1 2\ntype abcdefgh\n";
-  auto start = std::chrono::steady_clock::now();
   std::vector<ScriptLine> lines;
   std::string error;
   ASSERT_TRUE(host::ParseScript(script, lines, error)) << error;
-  auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(lines.size(), 200000u * 17);
-  EXPECT_LT(seconds, 20.0);
 }
 
 }  // namespace
