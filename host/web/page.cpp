@@ -1,0 +1,106 @@
+#include "host/web/page.h"
+
+#include <emscripten.h>
+
+#include "platform/video.h"
+
+// The JavaScript keeps its own state on Module.desk16Page: the canvas and its context, the wake-up
+// of a rest in progress, and the message channel that brings a yield back without a timer.
+
+EM_JS(void, OpenJs, (), {
+  const canvas = document.getElementById("screen");
+  const page = {canvas : canvas, context : canvas.getContext("2d"), wake : null, resume : null};
+  page.channel = new MessageChannel();
+  page.channel.port1.onmessage = () => {
+    const resume = page.resume;
+    page.resume = null;
+    if (resume) resume();
+  };
+  canvas.addEventListener("contextmenu", (event) => event.preventDefault());
+  Module.desk16Page = page;
+  globalThis.desk16 =
+      {state : "running", frames : 0, firstFrameMs : null, frameTimes : [], endStatus : null};
+});
+
+EM_JS(void, PresentJs, (const void* rgba, int width, int height), {
+  const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+  Module.desk16Page.context.putImageData(new ImageData(pixels, width, height), 0, 0);
+  const status = globalThis.desk16;
+  const now = performance.now();
+  if (status.firstFrameMs === null) status.firstFrameMs = now;
+  status.frames++;
+  status.frameTimes.push(now);
+  if (status.frameTimes.length > 256) status.frameTimes.shift();
+});
+
+EM_ASYNC_JS(void, RestJs, (int timeout_ms), {
+  const page = Module.desk16Page;
+  await new Promise((resolve) => {
+    const timer = setTimeout(() => page.wake(), timeout_ms);
+    page.wake = () => {
+      clearTimeout(timer);
+      page.wake = null;
+      resolve();
+    };
+  });
+});
+
+EM_JS(void, WakeUpJs, (), {
+  const wake = Module.desk16Page.wake;
+  if (wake) wake();
+});
+
+EM_ASYNC_JS(void, YieldJs, (), {
+  const page = Module.desk16Page;
+  await new Promise((resolve) => {
+    page.resume = resolve;
+    page.channel.port2.postMessage(0);
+  });
+});
+
+EM_JS(int, ScreenXJs, (int client_x, int screen_width), {
+  const box = Module.desk16Page.canvas.getBoundingClientRect();
+  return Math.floor((client_x - box.left) * screen_width / box.width);
+});
+
+EM_JS(int, ScreenYJs, (int client_y, int screen_height), {
+  const box = Module.desk16Page.canvas.getBoundingClientRect();
+  return Math.floor((client_y - box.top) * screen_height / box.height);
+});
+
+EM_ASYNC_JS(void, AwaitRestartJs, (int status), {
+  const canvas = Module.desk16Page.canvas;
+  const ended = document.getElementById("ended");
+  const button = document.getElementById("start-again");
+  globalThis.desk16.state = "ended";
+  globalThis.desk16.endStatus = status;
+  canvas.hidden = true;
+  ended.hidden = false;
+  button.focus();
+  await new Promise((resolve) => button.addEventListener("click", resolve, {once : true}));
+  ended.hidden = true;
+  canvas.hidden = false;
+  globalThis.desk16.state = "running";
+});
+
+namespace host::web::page {
+
+void Open() { OpenJs(); }
+
+void Present(const std::uint32_t* rgba) {
+  PresentJs(rgba, platform::kScreenWidth, platform::kScreenHeight);
+}
+
+void Rest(int timeout_ms) { RestJs(timeout_ms); }
+void WakeUp() { WakeUpJs(); }
+void Yield() { YieldJs(); }
+
+ScreenPoint FromClient(int client_x, int client_y) {
+  return {ScreenXJs(client_x, platform::kScreenWidth), ScreenYJs(client_y, platform::kScreenHeight)};
+}
+
+void AwaitRestart(int status) { AwaitRestartJs(status); }
+
+double Now() { return emscripten_get_now(); }
+
+}  // namespace host::web::page

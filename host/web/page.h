@@ -1,0 +1,39 @@
+// The page around the canvas, reached through small pieces of JavaScript: the frame, resting
+// until input, yielding to the browser, and the message shown once the system has ended.
+#pragma once
+
+#include <cstdint>
+
+namespace host::web::page {
+
+// Finds the canvas, keeps the browser's context menu off it and publishes the page's status
+// object (window.desk16: state, frames, firstFrameMs, frameTimes, endStatus).
+void Open();
+
+// Puts a 640x480 frame of RGBA pixels on the canvas.
+void Present(const std::uint32_t* rgba);
+
+// Suspends the program until WakeUp is called (by an input event) or `timeout_ms` has passed.
+// The browser runs meanwhile.
+void Rest(int timeout_ms);
+void WakeUp();
+
+// Lets the browser handle what is pending (input, painting) and comes back at once, without a
+// timer's delay.
+void Yield();
+
+// The screen pixel under a point given in the browser's client coordinates; outside the canvas
+// the values fall outside the screen.
+struct ScreenPoint {
+  int x, y;
+};
+ScreenPoint FromClient(int client_x, int client_y);
+
+// Shows "The system has ended." with its button in place of the canvas, waits for the button,
+// then shows the canvas again.
+void AwaitRestart(int status);
+
+// Milliseconds on the browser's monotonic clock.
+double Now();
+
+}  // namespace host::web::page

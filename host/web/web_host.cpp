@@ -1,0 +1,258 @@
+#include "host/web/web_host.h"
+
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <vector>
+
+#include "host/pointer.h"
+#include "host/pointer_queue.h"
+#include "host/run.h"
+#include "host/web/dom_keys.h"
+#include "host/web/page.h"
+#include "platform/machine.h"
+
+namespace host::web {
+namespace {
+
+using platform::kScreenHeight;
+using platform::kScreenWidth;
+
+constexpr std::size_t kScreenPixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
+// The longest stretch of work between two turns of the browser: input is still handled and the
+// canvas still painted while the desktop is busy.
+constexpr double kSliceMs = 10;
+constexpr long long kClockStepMs = 500;  // the clock's text can change only on the half second
+
+platform::ClockReading LocalClock() {
+  auto now = std::chrono::system_clock::now();
+  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  platform::ClockReading reading;
+  reading.year = local.tm_year + 1900;
+  reading.month = local.tm_mon + 1;
+  reading.day = local.tm_mday;
+  reading.hour = local.tm_hour;
+  reading.minute = local.tm_min;
+  reading.second = std::min(local.tm_sec, 59);  // a leap second reads as the one before it
+  reading.hundredths = static_cast<int>(ms % 1000 / 10);
+  return reading;
+}
+
+int MsToNextClockStep() {
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::system_clock::now().time_since_epoch())
+                .count();
+  return static_cast<int>(kClockStepMs - ms % kClockStepMs + 1);
+}
+
+// What a poll looks at to tell whether anything happened since the poll before.
+struct Seen {
+  std::uint64_t video = 0, pointer = 0, keys_taken = 0;
+  bool operator==(const Seen&) const = default;
+};
+
+Seen SeenNow() {
+  platform::Machine& machine = platform::TheMachine();
+  return {machine.video().generation(), machine.mouse().generation(), machine.keyboard().taken()};
+}
+
+std::array<std::uint32_t, 16> RgbaPalette() {
+  std::array<std::uint32_t, 16> rgba{};
+  for (std::size_t i = 0; i < rgba.size(); ++i) {
+    const platform::Rgb& c = platform::kDefaultPalette[i];
+    rgba[i] = 0xff000000u | (std::uint32_t{c.b} << 16) | (std::uint32_t{c.g} << 8) | c.r;
+  }
+  return rgba;
+}
+
+class WebHost : public platform::HostPort {
+ public:
+  void Begin();
+  void Finish() { running_ = false; }
+  bool Poll() override;
+
+  // The browser's input, queued until the next poll hands it over. Each returns whether the
+  // event was taken (and the browser's own handling of it is to be suppressed).
+  bool Move(int client_x, int client_y);
+  bool Button(int bit, bool down, int client_x, int client_y);
+  bool ReleaseButtons();
+  bool Key(platform::Key key);
+
+ private:
+  bool HandOver();
+  void PresentIfChanged();
+
+  bool running_ = false;
+  PointerQueue pointer_queue_;
+  std::vector<platform::Key> keys_;
+  int buttons_ = 0;
+  Seen seen_at_last_poll_;
+  Seen presented_;
+  bool presented_once_ = false;
+  double slice_start_ms_ = 0;
+  std::array<std::uint32_t, 16> palette_ = RgbaPalette();
+  std::vector<std::uint8_t> composed_ = std::vector<std::uint8_t>(kScreenPixels);
+  std::vector<std::uint32_t> frame_ = std::vector<std::uint32_t>(kScreenPixels);
+};
+
+void WebHost::Begin() {
+  pointer_queue_ = PointerQueue();
+  keys_.clear();
+  buttons_ = 0;
+  seen_at_last_poll_ = SeenNow();
+  presented_once_ = false;
+  slice_start_ms_ = page::Now();
+  platform::TheMachine().clock().Set(LocalClock());
+  running_ = true;
+}
+
+// Table of one poll:
+//   1. hand the machine the input that has arrived: the pointer's moves, at most one button
+//      change, the keys
+//   2. if anything happened since the last poll (input handed over or still queued, a pixel or
+//      the pointer changed, a key was taken), go on at once; but once 10 ms of such work have
+//      run, present and let the browser have a turn
+//   3. if nothing happened, the desktop is only polling: present, rest until an input event or
+//      the clock's next half second, and hand over what arrived meanwhile
+//   4. set the clock
+bool WebHost::Poll() {
+  bool news = HandOver() || !pointer_queue_.empty();
+  Seen now = SeenNow();
+  news = news || now != seen_at_last_poll_;
+  seen_at_last_poll_ = now;
+  if (!news) {
+    PresentIfChanged();
+    page::Rest(MsToNextClockStep());
+    HandOver();
+    slice_start_ms_ = page::Now();
+  } else if (page::Now() - slice_start_ms_ >= kSliceMs) {
+    PresentIfChanged();
+    page::Yield();
+    HandOver();
+    slice_start_ms_ = page::Now();
+  }
+  platform::TheMachine().clock().Set(LocalClock());
+  return true;
+}
+
+bool WebHost::HandOver() {
+  platform::Machine& machine = platform::TheMachine();
+  bool handed = pointer_queue_.Apply(machine.mouse());
+  for (platform::Key key : keys_) machine.keyboard().Push(key);  // a full buffer drops the key
+  handed = handed || !keys_.empty();
+  keys_.clear();
+  return handed;
+}
+
+void WebHost::PresentIfChanged() {
+  Seen now = SeenNow();
+  if (presented_once_ && now.video == presented_.video && now.pointer == presented_.pointer) {
+    return;
+  }
+  platform::Machine& machine = platform::TheMachine();
+  const std::uint8_t* screen = machine.video().pixels();
+  std::copy(screen, screen + kScreenPixels, composed_.begin());
+  const platform::MouseDriver& mouse = machine.mouse();
+  if (mouse.visible()) DrawPointer(composed_.data(), mouse.x(), mouse.y());
+  for (std::size_t i = 0; i < kScreenPixels; ++i) frame_[i] = palette_[composed_[i] & 15];
+  page::Present(frame_.data());
+  presented_ = now;
+  presented_once_ = true;
+}
+
+bool WebHost::Move(int client_x, int client_y) {
+  if (!running_) return false;
+  page::ScreenPoint at = page::FromClient(client_x, client_y);
+  pointer_queue_.Move(at.x, at.y);
+  page::WakeUp();
+  return false;  // moves are the browser's too
+}
+
+bool WebHost::Button(int bit, bool down, int client_x, int client_y) {
+  if (!running_ || bit == 0) return false;
+  int buttons = down ? (buttons_ | bit) : (buttons_ & ~bit);
+  if (buttons == buttons_) return false;
+  buttons_ = buttons;
+  page::ScreenPoint at = page::FromClient(client_x, client_y);
+  pointer_queue_.Move(at.x, at.y);
+  pointer_queue_.Buttons(buttons_);
+  page::WakeUp();
+  return true;
+}
+
+// A release that happens while the page has lost focus never reaches it.
+bool WebHost::ReleaseButtons() {
+  if (!running_ || buttons_ == 0) return false;
+  buttons_ = 0;
+  pointer_queue_.Buttons(0);
+  page::WakeUp();
+  return false;
+}
+
+bool WebHost::Key(platform::Key key) {
+  if (!running_) return false;
+  keys_.push_back(key);
+  page::WakeUp();
+  return true;
+}
+
+int ButtonBit(unsigned short dom_button) {
+  constexpr std::array<int, 3> kBits = {1, 4, 2};  // DOM: 0 main, 1 middle (wheel), 2 secondary
+  return dom_button < kBits.size() ? kBits[dom_button] : 0;
+}
+
+WebHost& Host(void* user_data) { return *static_cast<WebHost*>(user_data); }
+
+EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* event, void* user_data) {
+  return Host(user_data).Button(ButtonBit(event->button), true, event->clientX, event->clientY);
+}
+
+EM_BOOL OnMouseUp(int, const EmscriptenMouseEvent* event, void* user_data) {
+  return Host(user_data).Button(ButtonBit(event->button), false, event->clientX, event->clientY);
+}
+
+EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* event, void* user_data) {
+  return Host(user_data).Move(event->clientX, event->clientY);
+}
+
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user_data) {
+  return Host(user_data).ReleaseButtons();
+}
+
+EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* user_data) {
+  auto key = KeyFromDom(event->key, {event->ctrlKey != 0, event->altKey != 0, event->metaKey != 0});
+  return key && Host(user_data).Key(*key);
+}
+
+// Presses count only on the canvas; releases, moves and keys anywhere in the page, so that a
+// drag that leaves the canvas still ends.
+void Listen(WebHost& host) {
+  void* data = &host;
+  emscripten_set_mousedown_callback("#screen", data, true, OnMouseDown);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, data, true, OnMouseUp);
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, data, true, OnMouseMove);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, data, true, OnBlur);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, data, true, OnKeyDown);
+}
+
+}  // namespace
+
+void RunPage() {
+  page::Open();
+  static WebHost host;
+  Listen(host);
+  for (;;) {
+    int status = RunDesktop(host, [] { host.Begin(); });
+    host.Finish();
+    page::AwaitRestart(status);
+  }
+}
+
+}  // namespace host::web

@@ -1,0 +1,192 @@
+// The page in headless Chromium, step by step as a user works it: after each step the canvas
+// must show exactly the headless shot of the same step (steps.script), at a whole scale. Also:
+// the page rests while the desktop is idle, an input reaches the canvas within a display
+// refresh, the end message and its button, and the error report (error.script).
+//
+//   node browser-test.mjs --url URL --shots DIR [--chromium PATH] [--out DIR]
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { parseArgs } from 'node:util';
+import {
+  compareWithShot, findChromium, kHeight, kWidth, launch, mainThreadLoad, openPage, pagePoint,
+  readPng, screenOf, writeScreen,
+} from './harness.mjs';
+
+const { values: options } = parseArgs({
+  options: {
+    url: { type: 'string' },
+    shots: { type: 'string' },
+    chromium: { type: 'string' },
+    out: { type: 'string', default: process.cwd() },
+  },
+});
+assert.ok(options.url && options.shots, 'usage: browser-test.mjs --url URL --shots DIR');
+
+const kIdleLimit = 0.02;             // of one core, while the desktop is shown and idle
+const kRefreshMs = 1000 / 60;        // one display refresh
+const kSettleMs = 5000;              // how long a step may take to reach the canvas
+
+let browser;
+let page;
+const consoleLines = [];
+
+before(async () => {
+  browser = await launch(options.chromium || findChromium());
+  ({ page } = await openPage(browser, options.url));
+  page.on('console', (message) => consoleLines.push(message.text()));
+  // Input events as the page receives them, to time them against the frames the host presents.
+  await page.evaluate(() => {
+    globalThis.inputTimes = [];
+    for (const type of ['keydown', 'mousedown']) {
+      window.addEventListener(type, (event) => inputTimes.push(event.timeStamp), true);
+    }
+  });
+});
+
+after(async () => browser?.close());
+
+// Waits until the canvas shows the shot; on a mismatch writes NAME.ACTUAL.png to --out and names
+// the first differing pixel.
+async function expectScreen(name) {
+  const shot = readPng(path.join(options.shots, `${name}.png`));
+  const deadline = Date.now() + kSettleMs;
+  for (;;) {
+    const screen = await screenOf(page);
+    const { differing, first } = compareWithShot(screen, shot);
+    if (differing === 0) return;
+    if (Date.now() > deadline) {
+      const actual = path.join(options.out, `${name}.ACTUAL.png`);
+      writeScreen(actual, screen);
+      assert.fail(`the canvas differs from ${name}.png at ${differing} pixels, the first at ` +
+                  `${first}; the canvas is in ${actual}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+async function click(x, y, button = 'left') {
+  const at = await pagePoint(page, x, y);
+  await page.mouse.click(at.x, at.y, { button });
+}
+
+async function move(x, y) {
+  const at = await pagePoint(page, x, y);
+  await page.mouse.move(at.x, at.y);
+}
+
+// For each input since `from`, the time from the event to the first frame presented after it.
+async function inputToFrameMs(from) {
+  return page.evaluate((start) => inputTimes.slice(start).map((t) => {
+    const frame = desk16.frameTimes.find((f) => f >= t);
+    return frame === undefined ? Infinity : frame - t;
+  }), from);
+}
+
+const inputCount = () => page.evaluate(() => inputTimes.length);
+
+// Each step builds on the one before: once one fails, the rest are skipped.
+let failed = false;
+function step(name, body) {
+  test(name, async (t) => {
+    if (failed) return t.skip('an earlier step failed');
+    try {
+      await body();
+    } catch (error) {
+      failed = true;
+      throw error;
+    }
+  });
+}
+
+step('the desktop is shown at the largest whole scale that fits, crisp, with no browser cursor', async () => {
+  const box = await page.locator('#screen').boundingBox();
+  assert.deepEqual([box.width, box.height], [2 * kWidth, 2 * kHeight]);  // 1400x1000 fits 2
+  const style = await page.$eval('#screen', (canvas) => {
+    const s = getComputedStyle(canvas);
+    return { cursor: s.cursor, rendering: s.imageRendering };
+  });
+  assert.equal(style.cursor, 'none');
+  assert.equal(style.rendering, 'pixelated');
+  await expectScreen('desktop');
+});
+
+step('the page rests while the desktop is idle', async () => {
+  const load = await mainThreadLoad(page, 5);
+  console.log(`idle main-thread load: ${(load * 100).toFixed(2)} % of a core`);
+  assert.ok(load <= kIdleLimit, `idle load ${(load * 100).toFixed(2)} % exceeds 2 %`);
+});
+
+step('the right button brings up no context menu', async () => {
+  const prevented = page.evaluate(() => new Promise((resolve) => {
+    window.addEventListener('contextmenu', (event) => resolve(event.defaultPrevented), { once: true });
+  }));
+  await click(400, 100, 'right');
+  assert.equal(await prevented, true);
+});
+
+step('the pointer follows the mouse', async () => {
+  await move(20, 467);
+  await expectScreen('at-run');
+});
+
+step('Run opens the Run dialog', async () => {
+  await click(20, 467);
+  await expectScreen('run-dialog');
+});
+
+step('typed keys reach the field, each within a display refresh', async () => {
+  const from = await inputCount();
+  for (const key of 'notepadx') {
+    await page.keyboard.press(key);
+    await new Promise((resolve) => setTimeout(resolve, 30));
+  }
+  await page.keyboard.press('Backspace');
+  await expectScreen('typed');
+  const delays = await inputToFrameMs(from);
+  console.log(`key to frame: ${delays.map((d) => d.toFixed(1)).join(' ')} ms`);
+  assert.equal(delays.length, 9);
+  for (const delay of delays) assert.ok(delay <= kRefreshMs, `a key took ${delay} ms to show`);
+});
+
+step('Enter closes the dialog and the screen is restored', async () => {
+  await page.keyboard.press('Enter');
+  await expectScreen('at-run');
+});
+
+step('Control Panel opens its window', async () => {
+  await click(200, 467);
+  await expectScreen('control-panel');
+});
+
+step('a click on the clock shows the date', async () => {
+  await click(580, 467);
+  await expectScreen('date');
+});
+
+step('Shutdown ends the system with the end message', async () => {
+  await click(300, 467);
+  await page.waitForFunction(() => desk16.state === 'ended', null, { timeout: kSettleMs });
+  assert.equal(await page.evaluate(() => desk16.endStatus), 0);
+  assert.equal(await page.locator('#screen').isVisible(), false);
+  assert.equal((await page.locator('#ended p').textContent()).trim(), 'The system has ended.');
+});
+
+step('the button starts the system again', async () => {
+  await page.click('#start-again');
+  await expectScreen('desktop');
+});
+
+step('a missing icon file brings up the error report, and a key ends it', async () => {
+  await click(300, 467);
+  await page.waitForFunction(() => desk16.state === 'ended', null, { timeout: kSettleMs });
+  // The page's program keeps its icon files in its own file system; take one away.
+  await page.evaluate(() => FS.unlink('/data/run.ico'));
+  await page.click('#start-again');
+  await expectScreen('error');
+  assert.ok(consoleLines.includes('desk16: File not found: run.ico'), consoleLines.join('\n'));
+  await page.keyboard.press('x');
+  await page.waitForFunction(() => desk16.state === 'ended', null, { timeout: kSettleMs });
+  assert.equal(await page.evaluate(() => desk16.endStatus), 1);
+  assert.equal(await page.locator('#ended').isVisible(), true);
+});
