@@ -232,6 +232,17 @@ TEST_F(DesktopTest, ReleaseDecidesWhetherTheCommandRuns) {
   EXPECT_FALSE(HasShot("never.png"));
 }
 
+TEST_F(DesktopTest, ASecondButtonEndsTheWaitForTheRelease) {
+  // Left held on Run, then the right pressed too: MouseButtons is no longer 1, so the wait ends
+  // and the region is tested at once, the left button still down: the Run dialog opens.
+  ASSERT_EQ(Run(std::string(kStart) + "move 20 467\npress left\nwait 20\npress right\nwait 20\n"
+                "shot open.png\n"),
+            0);
+  Screen before = Shot("before.png"), open = Shot("open.png");
+  EXPECT_EQ(FirstDifference(before, open, 130, 170, 455, 300), "");
+  EXPECT_EQ(At(open, 200, 180), 1);  // the dialog's title bar
+}
+
 TEST_F(DesktopTest, OnlyTheLeftButtonAloneActs) {
   ASSERT_EQ(Run(std::string(kStart) +
                 "move 300 467\npress right\nwait 20\nrelease right\nwait 20\n"
