@@ -1,0 +1,102 @@
+// The headless script parser on arbitrary text. A script is accepted only when no line is longer
+// than the limit or holds a byte that is not text; a refusal names a line that exists, no later
+// than the first such line; accepted steps keep their lines' numbers in order and their values
+// in range; and parsing the same text again gives the same result.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "host/script.h"
+
+namespace {
+
+struct Shape {
+  int lines = 0;           // lines in the text, a last one without its line end included
+  int first_bad_line = 0;  // the first line too long or not text, 0 for none
+};
+
+bool IsText(unsigned char byte) { return byte == '\t' || (byte >= 32 && byte != 127); }
+
+Shape ShapeOf(std::string_view text) {
+  Shape shape;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    ++shape.lines;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    bool bad = line.size() > host::kMaxScriptLineBytes;
+    for (char c : line) bad = bad || !IsText(static_cast<unsigned char>(c));
+    if (bad && shape.first_bad_line == 0) shape.first_bad_line = shape.lines;
+  }
+  return shape;
+}
+
+// The line number of "script line N: ...", or 0 when the error does not begin that way.
+int ErrorLine(const std::string& error) {
+  constexpr std::string_view kHead = "script line ";
+  if (error.rfind(kHead, 0) != 0) return 0;
+  long long number = 0;
+  std::size_t i = kHead.size();
+  for (; i < error.size() && error[i] >= '0' && error[i] <= '9' && number < (1LL << 40); ++i)
+    number = number * 10 + (error[i] - '0');
+  if (i == kHead.size() || error.compare(i, 2, ": ") != 0 || i + 2 == error.size()) return 0;
+  return static_cast<int>(number);
+}
+
+void CheckStep(const host::Step& step) {
+  if (const auto* move = std::get_if<host::MoveStep>(&step)) {
+    fuzz::Require(move->x >= -32768 && move->x <= 32767 && move->y >= -32768 && move->y <= 32767,
+                  "a move outside the driver's 16-bit positions");
+  } else if (const auto* button = std::get_if<host::ButtonStep>(&step)) {
+    fuzz::Require(button->button == 1 || button->button == 2 || button->button == 4,
+                  "a button other than left, right or middle");
+  } else if (const auto* wait = std::get_if<host::WaitStep>(&step)) {
+    fuzz::Require(wait->ms >= 0, "a negative wait");
+  } else if (const auto* clock = std::get_if<host::ClockStep>(&step)) {
+    const platform::ClockReading& r = clock->reading;
+    fuzz::Require(r.hour <= 23 && r.minute <= 59 && r.second <= 59 && r.hundredths <= 99 &&
+                      r.month >= 1 && r.month <= 12 && r.day >= 1 && r.day <= 31,
+                  "a clock reading that is not a time and date");
+  } else if (const auto* shot = std::get_if<host::ShotStep>(&step)) {
+    fuzz::Require(!shot->file.empty(), "a shot without a file name");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const Shape shape = ShapeOf(text);
+  std::vector<host::ScriptLine> lines;
+  std::string error;
+  const bool accepted = host::ParseScript(text, lines, error);
+
+  std::vector<host::ScriptLine> again;
+  std::string error_again;
+  fuzz::Require(host::ParseScript(text, again, error_again) == accepted && error_again == error,
+                "parsing the same text twice gave different answers");
+
+  if (!accepted) {
+    const int line = ErrorLine(error);
+    fuzz::Require(line >= 1 && line <= shape.lines, "a refusal that names no line of the text: " +
+                                                        error);
+    fuzz::Require(shape.first_bad_line == 0 || line <= shape.first_bad_line,
+                  "the refusal names a line after the first one that is not text: " + error);
+    return 0;
+  }
+  fuzz::Require(shape.first_bad_line == 0, "accepted a line that is too long or not text");
+  fuzz::Require(again.size() == lines.size(), "parsing twice gave different steps");
+  int previous = 1;
+  for (const host::ScriptLine& line : lines) {
+    fuzz::Require(line.number >= previous && line.number <= shape.lines,
+                  "steps out of the order of their lines");
+    previous = line.number;
+    CheckStep(line.step);
+  }
+  return 0;
+}
