@@ -6,6 +6,14 @@ set -euo pipefail
 DESK16_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 DESK16_PACKAGES=(build-essential cmake pkg-config python3 libsdl2-dev libpng-dev zlib1g-dev
                  libgtest-dev fonts-spleen ${DESK16_EXTRA_PACKAGES:-})
+# The test command also builds the web page and drives it in Chromium (tests/web). Those tools
+# are large, so only it installs them; a node that came with its own npm is kept.
+if [ "${0##*/}" = run-tests ]; then
+  DESK16_PACKAGES+=(emscripten chromium)
+  if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    DESK16_PACKAGES+=(nodejs npm)
+  fi
+fi
 
 desk16_missing_packages() {
   local package

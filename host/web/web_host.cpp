@@ -52,16 +52,42 @@ int MsToNextClockStep() {
   return static_cast<int>(kClockStepMs - ms % kClockStepMs + 1);
 }
 
-// What a poll looks at to tell whether anything happened since the poll before.
+// What a poll looks at, besides the screen, to tell whether anything happened since the poll
+// before.
 struct Seen {
-  std::uint64_t video = 0, pointer = 0, keys_taken = 0;
+  std::uint64_t pointer = 0, keys_taken = 0;
   bool operator==(const Seen&) const = default;
 };
 
 Seen SeenNow() {
   platform::Machine& machine = platform::TheMachine();
-  return {machine.video().generation(), machine.mouse().generation(), machine.keyboard().taken()};
+  return {machine.mouse().generation(), machine.keyboard().taken()};
 }
+
+// The screen as the last poll saw it. The desktop may draw the same picture again on every pass
+// (the Control Panel window while its button is held); that is no news, and the page rests.
+class ScreenAtPoll {
+ public:
+  void Forget() { known_ = false; }
+  // True when the screen differs from what the last call saw.
+  bool Changed(const platform::Video& video) {
+    if (known_ && video.generation() == generation_) return false;
+    const std::uint8_t* pixels = video.pixels();
+    bool changed = !known_ || video.graphics_mode() != graphics_ ||
+                   !std::equal(pixels, pixels + kScreenPixels, pixels_.begin());
+    if (changed) std::copy(pixels, pixels + kScreenPixels, pixels_.begin());
+    known_ = true;
+    generation_ = video.generation();
+    graphics_ = video.graphics_mode();
+    return changed;
+  }
+
+ private:
+  bool known_ = false;
+  std::uint64_t generation_ = 0;
+  bool graphics_ = false;
+  std::vector<std::uint8_t> pixels_ = std::vector<std::uint8_t>(kScreenPixels);
+};
 
 std::array<std::uint32_t, 16> RgbaPalette() {
   std::array<std::uint32_t, 16> rgba{};
@@ -94,7 +120,8 @@ class WebHost : public platform::HostPort {
   std::vector<platform::Key> keys_;
   int buttons_ = 0;
   Seen seen_at_last_poll_;
-  Seen presented_;
+  ScreenAtPoll screen_at_last_poll_;
+  std::uint64_t presented_video_ = 0, presented_pointer_ = 0;
   bool presented_once_ = false;
   double slice_start_ms_ = 0;
   std::array<std::uint32_t, 16> palette_ = RgbaPalette();
@@ -107,6 +134,7 @@ void WebHost::Begin() {
   keys_.clear();
   buttons_ = 0;
   seen_at_last_poll_ = SeenNow();
+  screen_at_last_poll_.Forget();
   presented_once_ = false;
   slice_start_ms_ = page::Now();
   platform::TheMachine().clock().Set(LocalClock());
@@ -116,8 +144,8 @@ void WebHost::Begin() {
 // Table of one poll:
 //   1. hand the machine the input that has arrived: the pointer's moves, at most one button
 //      change, the keys
-//   2. if anything happened since the last poll (input handed over or still queued, a pixel or
-//      the pointer changed, a key was taken), go on at once; but once 10 ms of such work have
+//   2. if anything happened since the last poll (input handed over or still queued, the screen
+//      or the pointer changed, a key was taken), go on at once; but once 10 ms of such work have
 //      run, present and let the browser have a turn
 //   3. if nothing happened, the desktop is only polling: present, rest until an input event or
 //      the clock's next half second, and hand over what arrived meanwhile
@@ -125,7 +153,8 @@ void WebHost::Begin() {
 bool WebHost::Poll() {
   bool news = HandOver() || !pointer_queue_.empty();
   Seen now = SeenNow();
-  news = news || now != seen_at_last_poll_;
+  news = screen_at_last_poll_.Changed(platform::TheMachine().video()) || news ||
+         now != seen_at_last_poll_;
   seen_at_last_poll_ = now;
   if (!news) {
     PresentIfChanged();
@@ -152,18 +181,17 @@ bool WebHost::HandOver() {
 }
 
 void WebHost::PresentIfChanged() {
-  Seen now = SeenNow();
-  if (presented_once_ && now.video == presented_.video && now.pointer == presented_.pointer) {
-    return;
-  }
   platform::Machine& machine = platform::TheMachine();
+  std::uint64_t video = machine.video().generation(), pointer = machine.mouse().generation();
+  if (presented_once_ && video == presented_video_ && pointer == presented_pointer_) return;
   const std::uint8_t* screen = machine.video().pixels();
   std::copy(screen, screen + kScreenPixels, composed_.begin());
   const platform::MouseDriver& mouse = machine.mouse();
   if (mouse.visible()) DrawPointer(composed_.data(), mouse.x(), mouse.y());
   for (std::size_t i = 0; i < kScreenPixels; ++i) frame_[i] = palette_[composed_[i] & 15];
   page::Present(frame_.data());
-  presented_ = now;
+  presented_video_ = video;
+  presented_pointer_ = pointer;
   presented_once_ = true;
 }
 

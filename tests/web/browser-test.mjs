@@ -154,8 +154,15 @@ step('Enter closes the dialog and the screen is restored', async () => {
   await expectScreen('at-run');
 });
 
-step('Control Panel opens its window', async () => {
-  await click(200, 467);
+step('Control Panel opens its window, and the page rests while the button is held', async () => {
+  // The window is drawn again on every pass while the button is down: the same picture.
+  await move(200, 467);
+  await page.mouse.down();
+  await expectScreen('control-panel');
+  const load = await mainThreadLoad(page, 3);
+  console.log(`main-thread load with Control Panel held: ${(load * 100).toFixed(2)} % of a core`);
+  assert.ok(load <= kIdleLimit, `load ${(load * 100).toFixed(2)} % exceeds 2 %`);
+  await page.mouse.up();
   await expectScreen('control-panel');
 });
 
