@@ -6,6 +6,7 @@
 
 // The JavaScript keeps its own state on Module.desk16Page: the canvas and its context, the wake-up
 // of a rest in progress, and the message channel that brings a yield back without a timer.
+// clang-format off
 
 EM_JS(void, OpenJs, (), {
   const canvas = document.getElementById("screen");
@@ -82,6 +83,7 @@ EM_ASYNC_JS(void, AwaitRestartJs, (int status), {
   canvas.hidden = false;
   globalThis.desk16.state = "running";
 });
+// clang-format on
 
 namespace host::web::page {
 
@@ -96,7 +98,8 @@ void WakeUp() { WakeUpJs(); }
 void Yield() { YieldJs(); }
 
 ScreenPoint FromClient(int client_x, int client_y) {
-  return {ScreenXJs(client_x, platform::kScreenWidth), ScreenYJs(client_y, platform::kScreenHeight)};
+  return {ScreenXJs(client_x, platform::kScreenWidth),
+          ScreenYJs(client_y, platform::kScreenHeight)};
 }
 
 void AwaitRestart(int status) { AwaitRestartJs(status); }

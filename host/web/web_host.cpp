@@ -120,6 +120,7 @@ class WebHost : public platform::HostPort {
   std::vector<platform::Key> keys_;
   int buttons_ = 0;
   Seen seen_at_last_poll_;
+  std::uint64_t driver_calls_at_last_poll_ = 0;
   ScreenAtPoll screen_at_last_poll_;
   std::uint64_t presented_video_ = 0, presented_pointer_ = 0;
   bool presented_once_ = false;
@@ -134,6 +135,7 @@ void WebHost::Begin() {
   keys_.clear();
   buttons_ = 0;
   seen_at_last_poll_ = SeenNow();
+  driver_calls_at_last_poll_ = 0;
   screen_at_last_poll_.Forget();
   presented_once_ = false;
   slice_start_ms_ = page::Now();
@@ -144,18 +146,25 @@ void WebHost::Begin() {
 // Table of one poll:
 //   1. hand the machine the input that has arrived: the pointer's moves, at most one button
 //      change, the keys
-//   2. if anything happened since the last poll (input handed over or still queued, the screen
-//      or the pointer changed, a key was taken), go on at once; but once 10 ms of such work have
-//      run, present and let the browser have a turn
+//   2. if anything happened since the last poll (input handed over, the screen or the pointer
+//      changed, a key was taken, or a button change waits for driver calls that are being made),
+//      go on at once; but once 10 ms of such work have run, present and let the browser have a
+//      turn
 //   3. if nothing happened, the desktop is only polling: present, rest until an input event or
 //      the clock's next half second, and hand over what arrived meanwhile
 //   4. set the clock
+// A button change that waits while only the keyboard is polled (the Run field waiting for a key)
+// is no news: it goes through at the driver's next calls.
 bool WebHost::Poll() {
-  bool news = HandOver() || !pointer_queue_.empty();
+  platform::Machine& machine = platform::TheMachine();
+  bool news = HandOver();
+  news = screen_at_last_poll_.Changed(machine.video()) || news;
   Seen now = SeenNow();
-  news = screen_at_last_poll_.Changed(platform::TheMachine().video()) || news ||
-         now != seen_at_last_poll_;
+  news = news || now != seen_at_last_poll_;
   seen_at_last_poll_ = now;
+  std::uint64_t calls = machine.mouse().calls();
+  news = news || (!pointer_queue_.empty() && calls != driver_calls_at_last_poll_);
+  driver_calls_at_last_poll_ = calls;
   if (!news) {
     PresentIfChanged();
     page::Rest(MsToNextClockStep());
@@ -167,7 +176,7 @@ bool WebHost::Poll() {
     HandOver();
     slice_start_ms_ = page::Now();
   }
-  platform::TheMachine().clock().Set(LocalClock());
+  machine.clock().Set(LocalClock());
   return true;
 }
 

@@ -117,14 +117,6 @@ step('the page rests while the desktop is idle', async () => {
   assert.ok(load <= kIdleLimit, `idle load ${(load * 100).toFixed(2)} % exceeds 2 %`);
 });
 
-step('the right button brings up no context menu', async () => {
-  const prevented = page.evaluate(() => new Promise((resolve) => {
-    window.addEventListener('contextmenu', (event) => resolve(event.defaultPrevented), { once: true });
-  }));
-  await click(400, 100, 'right');
-  assert.equal(await prevented, true);
-});
-
 step('the pointer follows the mouse', async () => {
   await move(20, 467);
   await expectScreen('at-run');
@@ -147,6 +139,20 @@ step('typed keys reach the field, each within a display refresh', async () => {
   console.log(`key to frame: ${delays.map((d) => d.toFixed(1)).join(' ')} ms`);
   assert.equal(delays.length, 9);
   for (const delay of delays) assert.ok(delay <= kRefreshMs, `a key took ${delay} ms to show`);
+});
+
+step('a click while the field waits for a key brings up no menu and leaves the page at rest', async () => {
+  // The right button changes nothing on the desktop; its release waits for the driver's next
+  // calls, which come only after a key.
+  const prevented = page.evaluate(() => new Promise((resolve) => {
+    window.addEventListener('contextmenu', (event) => resolve(event.defaultPrevented), { once: true });
+  }));
+  await click(20, 467, 'right');
+  assert.equal(await prevented, true);
+  const load = await mainThreadLoad(page, 3);
+  console.log(`main-thread load after the click: ${(load * 100).toFixed(2)} % of a core`);
+  assert.ok(load <= kIdleLimit, `load ${(load * 100).toFixed(2)} % exceeds 2 %`);
+  await expectScreen('typed');
 });
 
 step('Enter closes the dialog and the screen is restored', async () => {

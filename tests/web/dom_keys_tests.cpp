@@ -1,9 +1,9 @@
 // The browser's keys as the desktop's keyboard receives them.
-#include "host/web/dom_keys.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "host/web/dom_keys.h"
 
 namespace {
 
