@@ -6,18 +6,21 @@ set -euo pipefail
 DESK16_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 DESK16_PACKAGES=(build-essential cmake pkg-config python3 libsdl2-dev libpng-dev zlib1g-dev
                  libgtest-dev fonts-spleen ${DESK16_EXTRA_PACKAGES:-})
-# The test command also builds the web page and drives it in Chromium (tests/web). Those tools
-# are large, so only it installs them; a node that came with its own npm is kept.
+# The test command also builds the web page and drives it in Chromium (tests/web). Those tools are
+# large, so only it installs them, and only as root; otherwise it says how, and the browser test
+# is skipped. A node that came with its own npm is kept.
+DESK16_BROWSER_TEST_PACKAGES=()
 if [ "${0##*/}" = run-tests ]; then
-  DESK16_PACKAGES+=(emscripten chromium)
+  DESK16_BROWSER_TEST_PACKAGES=(emscripten chromium)
   if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
-    DESK16_PACKAGES+=(nodejs npm)
+    DESK16_BROWSER_TEST_PACKAGES+=(nodejs npm)
   fi
 fi
 
+# The named packages that are not installed, one a line.
 desk16_missing_packages() {
   local package
-  for package in "${DESK16_PACKAGES[@]}"; do
+  for package in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
       printf '%s\n' "$package"
     fi
@@ -25,15 +28,23 @@ desk16_missing_packages() {
 }
 
 desk16_install() {
-  local missing
-  mapfile -t missing < <(desk16_missing_packages)
-  [ ${#missing[@]} -eq 0 ] && return 0
+  local missing browser_test
+  mapfile -t missing < <(desk16_missing_packages "${DESK16_PACKAGES[@]}")
+  mapfile -t browser_test < <(desk16_missing_packages "${DESK16_BROWSER_TEST_PACKAGES[@]}")
   if [ "$(id -u)" -eq 0 ]; then
+    missing+=("${browser_test[@]}")
+    [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -q
     apt-get install -y -q "${missing[@]}"
-  else
+    return 0
+  fi
+  if [ ${#browser_test[@]} -gt 0 ]; then
+    echo "desk16: the browser test will be skipped; to run it, install:" >&2
+    echo "  sudo apt-get install -y ${browser_test[*]}" >&2
+  fi
+  if [ ${#missing[@]} -gt 0 ]; then
     echo "desk16: some packages are missing; install them with:" >&2
     echo "  sudo apt-get install -y ${missing[*]}" >&2
     exit 1
