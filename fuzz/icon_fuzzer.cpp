@@ -39,24 +39,26 @@ void CheckIcon(long long x, long long y, const std::string& contents) {
   int w = -1, h = -1;
   const bool sized = FileSize(contents, w, h);
   SetGraphicsMode();
-  const int status = fuzz::EndStatus([&] { DrawIcon("fuzz", static_cast<int>(x), static_cast<int>(y)); });
+  const int status =
+      fuzz::EndStatus([&] { DrawIcon("fuzz", static_cast<int>(x), static_cast<int>(y)); });
   if (status == -1) {
-    fuzz::Require(!platform::TheMachine().files().is_open(1) &&
-                      !platform::TheMachine().files().is_open(2),
-                  "DrawIcon left a channel open");
+    fuzz::Require(
+        !platform::TheMachine().files().is_open(1) && !platform::TheMachine().files().is_open(2),
+        "DrawIcon left a channel open");
   } else {
     fuzz::RequireReport(status, {"Input past end of file", "Overflow"});
   }
   fuzz::Require(sized || status == 1, "DrawIcon drew a file without a size");
-  fuzz::ForEachLitPixel(platform::TheMachine().video().pixels(), status == 1 ? kReportRows : 0,
-                        [&](int px, int py, int) {
-    const bool inside = sized && px >= x && px <= x + w && py >= y && py <= y + h;
-    if (!inside) {
-      fuzz::Broken("DrawIcon drew at " + std::to_string(px) + "," + std::to_string(py) +
-                   " outside its " + std::to_string(w + 1) + "x" + std::to_string(h + 1) +
-                   " rectangle at " + std::to_string(x) + "," + std::to_string(y));
-    }
-  });
+  fuzz::ForEachLitPixel(
+      platform::TheMachine().video().pixels(), status == 1 ? kReportRows : 0,
+      [&](int px, int py, int) {
+        const bool inside = sized && px >= x && px <= x + w && py >= y && py <= y + h;
+        if (!inside) {
+          fuzz::Broken("DrawIcon drew at " + std::to_string(px) + "," + std::to_string(py) +
+                       " outside its " + std::to_string(w + 1) + "x" + std::to_string(h + 1) +
+                       " rectangle at " + std::to_string(x) + "," + std::to_string(y));
+        }
+      });
 }
 
 // Whether the tiling of a W x H tile (sizes as in the file) ends in "Illegal function call":

@@ -27,11 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     status = fuzz::EndStatus([&] { CallMouseDriver(ax, bx, cx, dx); });
   } else {
     platform::MouseRegisters words{static_cast<std::uint16_t>(ax), static_cast<std::uint16_t>(bx),
-                                   static_cast<std::uint16_t>(cx),
-                                   static_cast<std::uint16_t>(dx)};
+                                   static_cast<std::uint16_t>(cx), static_cast<std::uint16_t>(dx)};
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(code.data());
-    status = fuzz::EndStatus(
-        [&] { platform::CallFarRoutine(std::span<const std::uint8_t>(bytes, code.size()), words); });
+    status = fuzz::EndStatus([&] {
+      platform::CallFarRoutine(std::span<const std::uint8_t>(bytes, code.size()), words);
+    });
   }
   if (status != -1) fuzz::RequireReport(status, {"Illegal function call"});
   return 0;

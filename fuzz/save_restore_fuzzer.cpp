@@ -53,13 +53,15 @@ struct Image {
 
 void CheckRestore(const SaveBuffer& buffer, const Pixels& before, long long x, long long y,
                   long long mode, const Image* image) {
-  const long long w = buffer.bytes[0] | buffer.bytes[1] << 8, h = buffer.bytes[2] | buffer.bytes[3] << 8;
+  const long long w = buffer.bytes[0] | buffer.bytes[1] << 8,
+                  h = buffer.bytes[2] | buffer.bytes[3] << 8;
   const int status = fuzz::EndStatus([&] {
     RestoreRect(static_cast<int>(x), static_cast<int>(y), buffer, static_cast<int>(mode));
   });
-  const bool fails =
-      (mode != 3 && mode != 4) || platform::SavedImageBytes(w, h) > SaveBuffer::kBytes ||
-      (w > 0 && h > 0 && (x < 0 || y < 0 || x + w - 1 >= kScreenWidth || y + h - 1 >= kScreenHeight));
+  const bool fails = (mode != 3 && mode != 4) ||
+                     platform::SavedImageBytes(w, h) > SaveBuffer::kBytes ||
+                     (w > 0 && h > 0 &&
+                      (x < 0 || y < 0 || x + w - 1 >= kScreenWidth || y + h - 1 >= kScreenHeight));
   if (fails) {
     fuzz::RequireReport(status, {"Illegal function call"});
   } else {
@@ -109,8 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Pixels before = fuzz::Screen();
   auto buffer = std::make_unique<SaveBuffer>();
   const int saved = fuzz::EndStatus([&] {
-    SaveRect(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
-             static_cast<int>(y2), *buffer);
+    SaveRect(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2),
+             *buffer);
   });
   if (!fits) {
     fuzz::RequireReport(saved, {"Illegal function call"});

@@ -83,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (!accepted) {
     const int line = ErrorLine(error);
-    fuzz::Require(line >= 1 && line <= shape.lines, "a refusal that names no line of the text: " +
-                                                        error);
+    fuzz::Require(line >= 1 && line <= shape.lines,
+                  "a refusal that names no line of the text: " + error);
     fuzz::Require(shape.first_bad_line == 0 || line <= shape.first_bad_line,
                   "the refusal names a line after the first one that is not text: " + error);
     return 0;

@@ -38,19 +38,20 @@ bool IsColour(long long colour) { return colour >= 0 && colour <= 15; }
 
 // Every pixel that changed from black lies in one of the boxes and, when `colours` is not
 // empty, holds one of them. The report's rows are skipped after a failure.
-void RequireDrawnWithin(const std::vector<Box>& boxes, const std::vector<int>& colours,
-                        bool failed, const char* what) {
-  fuzz::ForEachLitPixel(platform::TheMachine().video().pixels(), failed ? kReportRows : 0,
-                        [&](int x, int y, int pixel) {
-    const bool inside =
-        std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return b.Contains(x, y); });
-    const bool coloured =
-        colours.empty() || std::find(colours.begin(), colours.end(), pixel) != colours.end();
-    if (!inside || !coloured) {
-      fuzz::Broken(std::string(what) + " drew colour " + std::to_string(pixel) + " at " +
-                   std::to_string(x) + "," + std::to_string(y));
-    }
-  });
+void RequireDrawnWithin(const std::vector<Box>& boxes, const std::vector<int>& colours, bool failed,
+                        const char* what) {
+  fuzz::ForEachLitPixel(
+      platform::TheMachine().video().pixels(), failed ? kReportRows : 0,
+      [&](int x, int y, int pixel) {
+        const bool inside =
+            std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return b.Contains(x, y); });
+        const bool coloured =
+            colours.empty() || std::find(colours.begin(), colours.end(), pixel) != colours.end();
+        if (!inside || !coloured) {
+          fuzz::Broken(std::string(what) + " drew colour " + std::to_string(pixel) + " at " +
+                       std::to_string(x) + "," + std::to_string(y));
+        }
+      });
 }
 
 void CheckText(fuzz::ByteReader& input) {
@@ -58,9 +59,8 @@ void CheckText(fuzz::ByteReader& input) {
   const int colour = input.Int32(), shadow = input.Int32();
   const std::string text = input.Rest();
   SetGraphicsMode();
-  const int status = fuzz::EndStatus([&] {
-    DrawText(text, static_cast<int>(x), static_cast<int>(y), colour, shadow);
-  });
+  const int status = fuzz::EndStatus(
+      [&] { DrawText(text, static_cast<int>(x), static_cast<int>(y), colour, shadow); });
   const bool bad_colour = !IsColour(colour) || (shadow != NoShadow && !IsColour(shadow));
   if (text.empty() || !bad_colour) {
     fuzz::Require(status == -1, "DrawText failed with good colours");
@@ -95,8 +95,8 @@ void CheckWindow(fuzz::ByteReader& input) {
   const std::string text = input.Text();
   SetGraphicsMode();
   const int status = fuzz::EndStatus([&] {
-    DrawWindow(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w),
-               static_cast<int>(h), title, text, static_cast<int>(n));
+    DrawWindow(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h),
+               title, text, static_cast<int>(n));
   });
   const bool bad_n = n < 0 || (static_cast<long long>(title.size()) > n && n < 3);
   if (bad_n) {
