@@ -1,5 +1,6 @@
 // desk16: the desktop in a window, or headless from a script.
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,7 +16,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: desk16 [--data DIR] [--scale N] [--fullscreen]   the desktop in a window\n"
+    "usage: desk16 [--data DIR] [--scale N] [--fullscreen] [--stats]\n"
+    "                                                        the desktop in a window\n"
     "       desk16 --headless [--data DIR] SCRIPT            no window: input from SCRIPT (a "
     "file,\n"
     "                                                        or - for standard input)\n"
@@ -24,6 +26,9 @@ constexpr const char* kUsage =
     "  --scale N      show each pixel as N x N (1 to 8; default: the largest that fits, at most "
     "3)\n"
     "  --fullscreen   start in full screen (Alt+Enter switches)\n"
+    "  --stats        at exit, print to standard error the frames presented, polls per second,\n"
+    "                 the program's processor time, and the time from an input to the frame\n"
+    "                 that shows it (median and 99th percentile)\n"
     "  --headless     run without a window; shots are written relative to the directory\n"
     "                 desk16 was started in\n"
     "  --help         show this text\n"
@@ -38,6 +43,7 @@ struct Options {
   std::optional<std::string> data;
   std::optional<int> scale;
   bool fullscreen = false;
+  bool stats = false;
   std::optional<std::string> script;
 };
 
@@ -57,6 +63,8 @@ std::string ParseOptions(const std::vector<std::string_view>& args, Options& opt
       options.headless = true;
     } else if (arg == "--fullscreen") {
       options.fullscreen = true;
+    } else if (arg == "--stats") {
+      options.stats = true;
     } else if (arg == "--data") {
       if (!has_value) return "--data needs a directory";
       options.data = std::string(args[++i]);
@@ -79,6 +87,7 @@ std::string ParseOptions(const std::vector<std::string_view>& args, Options& opt
   if (options.headless && (options.scale || options.fullscreen)) {
     return "--scale and --fullscreen are for the window, not --headless";
   }
+  if (options.headless && options.stats) return "--stats is for the window, not --headless";
   return "";
 }
 
@@ -106,6 +115,7 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
   Options options;
   std::string bad = ParseOptions(std::vector<std::string_view>(argv + 1, argv + argc), options);
   if (!bad.empty()) return Fail(bad + "; try desk16 --help");
@@ -124,5 +134,6 @@ int main(int argc, char** argv) {
     if (code) return Fail("cannot use the data directory " + *options.data + ": " + code.message());
   }
   if (options.headless) return host::RunHeadlessScript(script, std::cerr, started_in);
-  return host::RunWindow({options.scale.value_or(0), options.fullscreen}, std::cerr);
+  return host::RunWindow({options.scale.value_or(0), options.fullscreen, options.stats, started},
+                         std::cerr);
 }

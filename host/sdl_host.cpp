@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "host/pointer.h"
 #include "host/pointer_queue.h"
 #include "host/run.h"
+#include "host/window_layout.h"
+#include "host/window_stats.h"
 #include "platform/machine.h"
 
 namespace host {
@@ -25,15 +28,26 @@ using platform::kScreenWidth;
 constexpr const char* kNoDisplay =
     "desk16: no display available; run it under xvfb-run, or use --headless SCRIPT";
 constexpr int kLargestDefaultScale = 3;
-constexpr std::uint64_t kFrameMs = 16;
+constexpr std::chrono::milliseconds kFrameTime{16};  // the least time between two presents
 constexpr std::uint64_t kClockStepMs = 500;  // the clock's text can change only on the half second
 
-bool DisplayNamed() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
+bool Named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// Asks SDL for the display the environment names. Left to itself, SDL falls back to an invisible
+// off-screen driver when the display named cannot be opened, and tries Wayland (which complains
+// on standard error) where only an X display is named. False when no display is named at all.
+bool ChooseVideoDriver() {
+  if (Named("SDL_VIDEODRIVER")) return true;
+  if (Named("WAYLAND_DISPLAY")) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, Named("DISPLAY") ? "wayland,x11" : "wayland");
+    return true;
   }
-  return false;
+  if (!Named("DISPLAY")) return false;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  return true;
 }
 
 struct ExtendedKey {
@@ -111,6 +125,7 @@ std::uint64_t MsToNextClockStep() {
 struct Seen {
   std::uint64_t video = 0, pointer = 0, keys_taken = 0;
   bool operator==(const Seen&) const = default;
+  PictureState picture() const { return {video, pointer}; }
 };
 
 Seen SeenNow() {
@@ -118,46 +133,173 @@ Seen SeenNow() {
   return {machine.video().generation(), machine.mouse().generation(), machine.keyboard().taken()};
 }
 
+// A rectangle of screen pixels, [left, right) x [top, bottom).
+struct Box {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool empty() const { return left >= right || top >= bottom; }
+};
+
+// The smallest box holding every pixel in which the two pictures differ.
+Box ChangedBox(const std::uint8_t* now, const std::uint8_t* before) {
+  Box box{kScreenWidth, kScreenHeight, 0, 0};
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const std::uint8_t* a = now + y * kScreenWidth;
+    const std::uint8_t* b = before + y * kScreenWidth;
+    if (std::memcmp(a, b, kScreenWidth) == 0) continue;
+    int first = 0, last = kScreenWidth - 1;
+    while (a[first] == b[first]) ++first;
+    while (a[last] == b[last]) --last;
+    box = {std::min(box.left, first), std::min(box.top, y), std::max(box.right, last + 1), y + 1};
+  }
+  return box;
+}
+
+// The picture in the window's own surface: colour indices mapped to the surface's pixels, each
+// screen pixel written as a scale x scale block, the letterbox black. After the first showing
+// only the box that changed is written and handed to the window system.
+class WindowPicture {
+ public:
+  void Attach(SDL_Window* window);
+  void Resized(int width, int height) { layout_ = WindowLayout::For(width, height); }
+  const WindowLayout& layout() const { return layout_; }
+  // Shows `composed` (640x480 colour indices). False when nothing needed showing.
+  bool Show(const std::uint8_t* composed, bool whole);
+
+ private:
+  template <class Pixel>
+  void Write(SDL_Surface* surface, const std::uint8_t* composed, const Box& box) const;
+  bool UseSurface(SDL_Surface* surface);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  WindowLayout layout_;
+  std::array<std::uint32_t, 16> mapped_{};
+  std::vector<std::uint8_t> shown_ =
+      std::vector<std::uint8_t>(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+};
+
+void WindowPicture::Attach(SDL_Window* window) {
+  window_ = window;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  Resized(width, height);
+}
+
+// A new or resized surface is painted whole. False for a pixel format the picture cannot write.
+bool WindowPicture::UseSurface(SDL_Surface* surface) {
+  if (surface == surface_ && surface->w == layout_.width && surface->h == layout_.height) {
+    return false;
+  }
+  surface_ = surface;
+  Resized(surface->w, surface->h);
+  for (std::size_t i = 0; i < mapped_.size(); ++i) {
+    const platform::Rgb& c = platform::kDefaultPalette[i];
+    mapped_[i] = SDL_MapRGB(surface->format, c.r, c.g, c.b);
+  }
+  return true;
+}
+
+template <class Pixel>
+void WindowPicture::Write(SDL_Surface* surface, const std::uint8_t* composed,
+                          const Box& box) const {
+  const int scale = layout_.scale;
+  const std::size_t row_bytes = sizeof(Pixel) * static_cast<std::size_t>(box.right - box.left) *
+                                static_cast<std::size_t>(scale);
+  auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+  for (int y = box.top; y < box.bottom; ++y) {
+    std::uint8_t* first_row =
+        pixels + static_cast<std::ptrdiff_t>(layout_.top + y * scale) * surface->pitch +
+        static_cast<std::ptrdiff_t>(layout_.left + box.left * scale) * sizeof(Pixel);
+    auto* out = reinterpret_cast<Pixel*>(first_row);
+    for (int x = box.left; x < box.right; ++x) {
+      const auto value = static_cast<Pixel>(mapped_[composed[y * kScreenWidth + x] & 15]);
+      for (int k = 0; k < scale; ++k) *out++ = value;
+    }
+    for (int k = 1; k < scale; ++k)
+      std::memcpy(first_row + k * surface->pitch, first_row, row_bytes);
+  }
+}
+
+bool WindowPicture::Show(const std::uint8_t* composed, bool whole) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return false;
+  whole = UseSurface(surface) || whole;
+  Box box = whole ? Box{0, 0, kScreenWidth, kScreenHeight} : ChangedBox(composed, shown_.data());
+  box = {std::max(box.left, layout_.first_x()), std::max(box.top, layout_.first_y()),
+         std::min(box.right, layout_.end_x()), std::min(box.bottom, layout_.end_y())};
+  if (box.empty() && !whole) return false;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (!box.empty()) {
+    switch (surface->format->BytesPerPixel) {
+      case 4:
+        Write<std::uint32_t>(surface, composed, box);
+        break;
+      case 2:
+        Write<std::uint16_t>(surface, composed, box);
+        break;
+      default:
+        Write<std::uint8_t>(surface, composed, box);
+        break;
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  for (int y = box.top; y < box.bottom; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * kScreenWidth;
+    std::copy(composed + row + box.left, composed + row + box.right,
+              shown_.begin() + row + box.left);
+  }
+  if (whole) return SDL_UpdateWindowSurface(window_) == 0;
+  const int scale = layout_.scale;
+  SDL_Rect changed{layout_.left + box.left * scale, layout_.top + box.top * scale,
+                   (box.right - box.left) * scale, (box.bottom - box.top) * scale};
+  return SDL_UpdateWindowSurfaceRects(window_, &changed, 1) == 0;
+}
+
 class SdlHost : public platform::HostPort {
  public:
-  SdlHost() = default;
+  explicit SdlHost(const WindowOptions& options);
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
-  bool Open(const WindowOptions& options, std::string& error);
+  bool Open(std::string& error);
   void SetClock() { platform::TheMachine().clock().Set(LocalClock()); }
   bool Poll() override;
+  std::string StatsReport() const { return stats_.Report(StatsClock::now(), ProcessCpuSeconds()); }
 
  private:
   bool Update();
+  bool ApplyPointerQueue();
   void HandleEvent(const SDL_Event& event);
-  void HandleButton(const SDL_MouseButtonEvent& button);
-  void HandleKeyDown(const SDL_KeyboardEvent& key);
-  void HandleText(const char* text);
+  void HandleWindowEvent(const SDL_WindowEvent& window);
+  void HandleMove(int window_x, int window_y, StatsClock::time_point at);
+  void HandleButton(const SDL_MouseButtonEvent& button, StatsClock::time_point at);
+  void HandleKeyDown(const SDL_KeyboardEvent& key, StatsClock::time_point at);
+  void HandleText(const char* text, StatsClock::time_point at);
+  void PushKey(platform::Key key, StatsClock::time_point at);
   void ToggleFullscreen();
   bool PresentPending() const;
   void PresentIfDue();
-  void Present();
+  bool Present();
   void Rest();
 
+  WindowOptions options_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  std::array<std::uint32_t, 16> argb_{};
+  WindowPicture picture_;
   std::vector<std::uint8_t> composed_ =
       std::vector<std::uint8_t>(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
-  std::vector<std::uint32_t> frame_ =
-      std::vector<std::uint32_t>(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
 
   PointerQueue pointer_queue_;
   int buttons_ = 0;
+  int queued_x_ = -1, queued_y_ = -1;  // the position last given to the pointer queue
   bool quit_ = false;
   bool events_handled_ = false;
   Seen seen_at_last_poll_;
   Seen presented_;
   bool window_needs_present_ = true;
-  std::uint64_t last_present_ms_ = 0;
+  StatsClock::time_point last_present_;
+  WindowStats stats_;
 };
 
 int DefaultScale() {
@@ -167,35 +309,27 @@ int DefaultScale() {
   return std::clamp(fits, 1, kLargestDefaultScale);
 }
 
-bool SdlHost::Open(const WindowOptions& options, std::string& error) {
-  int scale = options.scale > 0 ? options.scale : DefaultScale();
-  Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+SdlHost::SdlHost(const WindowOptions& options) : options_(options) {
+  stats_.started = options.started;
+}
+
+bool SdlHost::Open(std::string& error) {
+  int scale = options_.scale > 0 ? options_.scale : DefaultScale();
+  Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   window_ = SDL_CreateWindow("Desk16", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kScreenWidth * scale, kScreenHeight * scale, flags);
-  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ != nullptr) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
-    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 kScreenWidth, kScreenHeight);
-  }
-  if (texture_ == nullptr) {
+  if (window_ == nullptr) {
     error = SDL_GetError();
     return false;
   }
-  for (std::size_t i = 0; i < argb_.size(); ++i) {
-    const platform::Rgb& c = platform::kDefaultPalette[i];
-    argb_[i] = 0xff000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
-  }
+  SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
+  picture_.Attach(window_);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   return true;
 }
 
 SdlHost::~SdlHost() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
@@ -207,6 +341,7 @@ SdlHost::~SdlHost() {
 //      clock's next half second, then do step 1 again
 //   3. present if the picture or the pointer changed and a frame time has passed since the last
 bool SdlHost::Poll() {
+  ++stats_.polls;
   bool news = Update();
   Seen now = SeenNow();
   news = news || now != seen_at_last_poll_;
@@ -223,33 +358,45 @@ bool SdlHost::Update() {
   events_handled_ = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
-  bool applied = pointer_queue_.Apply(platform::TheMachine().mouse());
+  bool applied = ApplyPointerQueue();
   SetClock();
   return events_handled_ || applied;
 }
 
+bool SdlHost::ApplyPointerQueue() {
+  platform::MouseDriver& mouse = platform::TheMachine().mouse();
+  const PictureState before = SeenNow().picture();
+  const int buttons_before = mouse.buttons();
+  if (!pointer_queue_.Apply(mouse)) return false;
+  if (options_.stats) {
+    stats_.latency.PointerHandedOver(pointer_queue_.empty(), mouse.buttons() != buttons_before,
+                                     before, SeenNow().picture());
+  }
+  return true;
+}
+
 void SdlHost::HandleEvent(const SDL_Event& event) {
   events_handled_ = true;
+  const StatsClock::time_point at = StatsClock::now();
   switch (event.type) {
     case SDL_QUIT:
       quit_ = true;
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
-      window_needs_present_ = true;
+      HandleWindowEvent(event.window);
       break;
     case SDL_MOUSEMOTION:
-      pointer_queue_.Move(event.motion.x, event.motion.y);
+      HandleMove(event.motion.x, event.motion.y, at);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      HandleButton(event.button);
+      HandleButton(event.button, at);
       break;
     case SDL_KEYDOWN:
-      HandleKeyDown(event.key);
+      HandleKeyDown(event.key, at);
       break;
     case SDL_TEXTINPUT:
-      HandleText(event.text.text);
+      HandleText(event.text.text, at);
       break;
     default:
       events_handled_ = false;
@@ -257,33 +404,56 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
   }
 }
 
-void SdlHost::HandleButton(const SDL_MouseButtonEvent& button) {
+void SdlHost::HandleWindowEvent(const SDL_WindowEvent& window) {
+  if (window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+  if (window.event == SDL_WINDOWEVENT_SIZE_CHANGED) picture_.Resized(window.data1, window.data2);
+  window_needs_present_ = true;
+}
+
+// The pointer goes to the screen pixel under it; positions off the picture are the driver's to
+// clamp.
+void SdlHost::HandleMove(int window_x, int window_y, StatsClock::time_point at) {
+  const int x = picture_.layout().ScreenX(window_x), y = picture_.layout().ScreenY(window_y);
+  if (x == queued_x_ && y == queued_y_) return;
+  queued_x_ = x;
+  queued_y_ = y;
+  pointer_queue_.Move(x, y);
+  if (options_.stats) stats_.latency.PointerArrived(at, false);
+}
+
+void SdlHost::HandleButton(const SDL_MouseButtonEvent& button, StatsClock::time_point at) {
   int bit = ButtonBit(button.button);
   if (bit == 0) return;
   buttons_ = button.state == SDL_PRESSED ? (buttons_ | bit) : (buttons_ & ~bit);
-  pointer_queue_.Move(button.x, button.y);
+  HandleMove(button.x, button.y, at);
   pointer_queue_.Buttons(buttons_);
+  if (options_.stats) stats_.latency.PointerArrived(at, true);
 }
 
-void SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
+void SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key, StatsClock::time_point at) {
   if (key.keysym.sym == SDLK_RETURN && (key.keysym.mod & KMOD_ALT) != 0) {
     if (key.repeat == 0) ToggleFullscreen();
     return;
   }
   for (const ExtendedKey& entry : kKeyTable) {
     if (entry.sym == key.keysym.sym) {
-      platform::TheMachine().keyboard().Push(entry.key);  // a full buffer drops the key
+      PushKey(entry.key, at);
       return;
     }
   }
 }
 
 // Printable ASCII only: the bytes of any other character are dropped.
-void SdlHost::HandleText(const char* text) {
+void SdlHost::HandleText(const char* text, StatsClock::time_point at) {
   for (const char* c = text; *c != '\0'; ++c) {
     auto byte = static_cast<unsigned char>(*c);
-    if (byte >= 32 && byte <= 126) platform::TheMachine().keyboard().Push({byte, 0});
+    if (byte >= 32 && byte <= 126) PushKey({byte, 0}, at);
   }
+}
+
+void SdlHost::PushKey(platform::Key key, StatsClock::time_point at) {
+  platform::TheMachine().keyboard().Push(key);  // a full buffer drops the key
+  if (options_.stats) stats_.latency.KeyArrived(at, SeenNow().picture());
 }
 
 void SdlHost::ToggleFullscreen() {
@@ -300,52 +470,64 @@ bool SdlHost::PresentPending() const {
 
 void SdlHost::PresentIfDue() {
   if (!PresentPending()) return;
-  std::uint64_t now = SDL_GetTicks64();
-  if (now - last_present_ms_ < kFrameMs) return;
-  Present();
-  last_present_ms_ = now;
+  const StatsClock::time_point now = StatsClock::now();
+  if (now - last_present_ < kFrameTime) return;
+  if (Present()) last_present_ = now;
 }
 
-void SdlHost::Present() {
+// True when a frame was handed to the window system.
+bool SdlHost::Present() {
   platform::Machine& machine = platform::TheMachine();
   const std::uint8_t* screen = machine.video().pixels();
   std::copy(screen, screen + composed_.size(), composed_.begin());
   const platform::MouseDriver& mouse = machine.mouse();
   if (mouse.visible()) DrawPointer(composed_.data(), mouse.x(), mouse.y());
-  for (std::size_t i = 0; i < composed_.size(); ++i) frame_[i] = argb_[composed_[i] & 15];
-  SDL_UpdateTexture(texture_, nullptr, frame_.data(), kScreenWidth * 4);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
+  const bool shown = picture_.Show(composed_.data(), window_needs_present_);
   presented_ = SeenNow();
   window_needs_present_ = false;
+  if (shown) stats_.Presented(StatsClock::now(), presented_.picture());
+  return shown;
 }
 
 void SdlHost::Rest() {
   std::uint64_t timeout = MsToNextClockStep();
+  RestEnd end = RestEnd::kClockStep;
   if (PresentPending()) {
-    std::uint64_t since = SDL_GetTicks64() - last_present_ms_;
-    timeout = std::min(timeout, since >= kFrameMs ? 0 : kFrameMs - since);
+    const auto since = StatsClock::now() - last_present_;
+    if (since >= kFrameTime) return;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(kFrameTime - since).count();
+    if (static_cast<std::uint64_t>(left) < timeout) {
+      timeout = static_cast<std::uint64_t>(left);
+      end = RestEnd::kFrameDue;
+    }
+  } else {
+    stats_.latency.Settled();
   }
-  if (timeout == 0) return;
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout)) == 1) HandleEvent(event);
+  if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout)) == 1) {
+    end = RestEnd::kEvent;
+    HandleEvent(event);
+  }
+  stats_.Rested(end);
 }
 
 }  // namespace
 
 int RunWindow(const WindowOptions& options, std::ostream& err) {
-  if (!DisplayNamed() || SDL_Init(SDL_INIT_VIDEO) != 0) {
+  // The picture is written into the window's own surface; without this SDL would try an OpenGL
+  // context first to decide, which costs tens of megabytes for nothing.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!ChooseVideoDriver() || SDL_Init(SDL_INIT_VIDEO) != 0) {
     err << kNoDisplay << "\n";
     return 1;
   }
   int status = 1;
   {
-    SdlHost window;
+    SdlHost window(options);
     std::string error;
-    if (window.Open(options, error)) {
+    if (window.Open(error)) {
       status = RunDesktop(window, [&window] { window.SetClock(); });
+      if (options.stats) err << window.StatsReport();
     } else {
       err << "desk16: cannot open the window: " << error << "\n";
     }

@@ -3,11 +3,12 @@
 // later ones run the whole desktop through RunHeadlessScript.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -400,23 +401,41 @@ TEST_F(CommandLineTest, WithNoDisplayTheWindowSaysWhatToDo) {
             "desk16: no display available; run it under xvfb-run, or use --headless SCRIPT\n");
 }
 
-// The window on SDL's display-less video driver, left alone for two seconds: the desktop polls
-// without pause, so a host that did not rest would keep a core busy. SIGTERM then ends the run as
-// Shutdown does.
-TEST_F(CommandLineTest, AnIdleWindowRestsAndSigtermEndsItWithStatus0) {
-  std::string ticks = "$(awk '{print $14 + $15}' /proc/$pid/stat)";
-  std::string command = "SDL_VIDEODRIVER=dummy '" + std::string(DESK16_BINARY) + "' --data '" +
-                        DataDir() + "' 2>err.txt & pid=$!; sleep 1; a=" + ticks +
-                        "; sleep 2; b=" + ticks +
-                        "; kill -TERM $pid; wait $pid; echo $? $((b - a)) >out.txt";
+// The window on SDL's display-less video driver, left alone for a while, then ended by SIGTERM
+// as Shutdown ends it. The desktop polls without pause; an idle host must answer with rests that
+// last to the clock's next half second, and present nothing new. The figures are the host's own
+// --stats counts, held against the length of the idle period, not against a speed.
+TEST_F(CommandLineTest, AnIdleWindowRestsToTheClockAndSigtermEndsItWithStatus0) {
+  const std::string command = "SDL_VIDEODRIVER=dummy '" + std::string(DESK16_BINARY) +
+                              "' --stats --data '" + DataDir() +
+                              "' 2>err.txt & pid=$!; sleep 2; kill -TERM $pid; wait $pid; "
+                              "echo $? >out.txt";
+  const auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(std::system(command.c_str()), 0);
-  std::istringstream out(Read("out.txt"));
-  int status = -1;
-  long busy_ticks = -1;
-  out >> status >> busy_ticks;
-  EXPECT_EQ(status, 0) << Read("err.txt");
-  EXPECT_GE(busy_ticks, 0);
-  EXPECT_LT(busy_ticks, sysconf(_SC_CLK_TCK) * 2 / 10) << "more than a tenth of a core";
+  const auto elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now() - started)
+                              .count();
+  EXPECT_EQ(Read("out.txt"), "0\n") << Read("err.txt");
+
+  const std::string stats = Read("err.txt");
+  std::smatch frames, polls, rests;
+  ASSERT_TRUE(std::regex_search(stats, frames, std::regex("frames presented: (\\d+)"))) << stats;
+  ASSERT_TRUE(std::regex_search(stats, polls, std::regex("polls: (\\d+)"))) << stats;
+  ASSERT_TRUE(std::regex_search(
+      stats, rests,
+      std::regex("rests: (\\d+): (\\d+) to the clock's half second, (\\d+) to a due frame")))
+      << stats;
+  const long frame_count = std::stol(frames[1]), poll_count = std::stol(polls[1]);
+  const long rest_count = std::stol(rests[1]), to_clock = std::stol(rests[2]),
+             to_frame = std::stol(rests[3]);
+  // The desktop's first frame, and one more if the minute turned meanwhile.
+  EXPECT_GE(frame_count, 1) << stats;
+  EXPECT_LE(frame_count, 2) << stats;
+  EXPECT_LE(to_clock, elapsed_ms / 500 + 1) << "woke before the clock's half second\n" << stats;
+  EXPECT_LE(to_frame, frame_count) << stats;
+  // Each wake-up lets the desktop poll again once before the host rests: a host that polled on
+  // without resting (or with naps too short to count) shows many polls per rest.
+  EXPECT_LE(poll_count, 2 * (rest_count + frame_count) + 2) << stats;
 }
 
 TEST_F(CommandLineTest, HeadlessShotsGoToTheStartingDirectoryNotTheDataDirectory) {

@@ -1,0 +1,77 @@
+// What the window host counts for --stats: frames, polls, rests and why each ended, and the time
+// from an input reaching the host to the first presented frame that shows its effect.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace host {
+
+using StatsClock = std::chrono::steady_clock;
+
+// What a presented frame shows moves on when either the video memory or the pointer changes.
+struct PictureState {
+  std::uint64_t video = 0, pointer = 0;
+  bool operator==(const PictureState&) const = default;
+};
+
+// Input latency, input by input:
+//   1. an input reaches the host: a key goes to the machine at once; a pointer move or button
+//      change waits in the pointer queue until the queue hands it over
+//   2. the first frame presented whose picture differs from the picture at the handover gives
+//      the input's latency: present time minus arrival time. A move's own effect counts (the
+//      picture before the move is the one compared); a button change counts from the picture
+//      after the queue's handover, so that a move handed over with it is not taken for its effect
+//   3. an input still unanswered when the host settles (rests with nothing left to present)
+//      changed nothing that can be seen, and is dropped
+class InputLatency {
+ public:
+  void KeyArrived(StatsClock::time_point at, PictureState now);
+  void PointerArrived(StatsClock::time_point at, bool is_button);
+  // The pointer queue handed over its waiting entries in order: the moves up to the first button
+  // change, that change too when `button_applied`, or every entry when `all`. `before` and
+  // `after` are the pictures before and after the handover.
+  void PointerHandedOver(bool all, bool button_applied, PictureState before, PictureState after);
+  void Presented(StatsClock::time_point at, PictureState shown);
+  void Settled();
+
+  // Latencies in milliseconds, in the order they were measured.
+  const std::vector<double>& measured() const { return measured_; }
+
+ private:
+  struct Pending {
+    StatsClock::time_point arrival;
+    bool is_button = false;
+    bool handed_over = false;
+    PictureState at_handover;
+  };
+  std::deque<Pending> pending_;
+  std::vector<double> measured_;
+};
+
+// The p-th percentile (0..100) by nearest rank; 0 for no values.
+double Percentile(std::vector<double> values, double p);
+
+enum class RestEnd { kClockStep, kFrameDue, kEvent };
+
+struct WindowStats {
+  StatsClock::time_point started;  // when the program started
+  StatsClock::time_point first_frame;
+  std::uint64_t frames = 0, polls = 0;
+  std::uint64_t rests_to_clock = 0, rests_to_frame = 0, rests_ended_by_event = 0;
+  InputLatency latency;
+
+  void Rested(RestEnd end);
+  void Presented(StatsClock::time_point at, PictureState shown);
+  // The lines --stats prints at exit, for a run that ended at `ended` having used `cpu_seconds`
+  // of processor time.
+  std::string Report(StatsClock::time_point ended, double cpu_seconds) const;
+};
+
+// The processor time (user and system) the process has used so far, in seconds.
+double ProcessCpuSeconds();
+
+}  // namespace host

@@ -1,0 +1,208 @@
+// desk16 in a real window, worked as a person works it: xdotool moves, clicks and types on a
+// virtual X server, and after every step the window's pixels, read back from the server, must
+// equal the headless shot of the same steps, pointer included, at scale 1 and 2. The endings
+// (Shutdown, closing the window, the error report) give the headless host's exit statuses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/window/window_fixture.h"
+
+namespace window_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Act { kMove, kClick, kPress, kRelease, kType, kKey };
+
+// One thing the user does, said both ways: as a headless script line and as xdotool's command.
+struct Step {
+  const char* name;
+  Act act;
+  int x = 0, y = 0;           // the screen pixel, for a move or a click
+  std::string text{};         // what to type, or the script's name of the key
+  std::string xdotool_key{};  // xdotool's name of the key
+};
+
+std::string ScriptLine(const Step& step) {
+  const std::string at = std::to_string(step.x) + " " + std::to_string(step.y);
+  switch (step.act) {
+    case Act::kMove:
+      return "move " + at + "\n";
+    case Act::kClick:
+      return "click " + at + "\n";
+    case Act::kPress:
+      return "press left\n";
+    case Act::kRelease:
+      return "release left\n";
+    case Act::kType:
+      return "type " + step.text + "\n";
+    case Act::kKey:
+      return "key " + step.text + "\n";
+  }
+  return "";
+}
+
+// A move aims at the last window pixel of the screen pixel's block, a click at the first: both
+// must land on that screen pixel.
+std::vector<std::string> XdotoolArgs(const Step& step, const Placement& p, unsigned long window) {
+  const std::string id = std::to_string(window);
+  const int last = p.scale - 1;
+  switch (step.act) {
+    case Act::kMove:
+      return {"mousemove", "--window", id, std::to_string(p.WindowX(step.x, last)),
+              std::to_string(p.WindowY(step.y, last))};
+    case Act::kClick:
+      return {"mousemove",
+              "--window",
+              id,
+              std::to_string(p.WindowX(step.x)),
+              std::to_string(p.WindowY(step.y)),
+              "click",
+              "1"};
+    case Act::kPress:
+      return {"mousedown", "1"};
+    case Act::kRelease:
+      return {"mouseup", "1"};
+    case Act::kType:
+      return {"type", "--delay", "20", step.text};
+    case Act::kKey:
+      return {"key", step.xdotool_key};
+  }
+  return {};
+}
+
+const Step kShutdown{"shutdown", Act::kClick, 300, 467};
+
+// The desktop's own tour: Run, a name typed and entered, Control Panel pressed and held, the
+// clock switched to the date.
+const std::vector<Step> kTour = {
+    {"pointer-on-run", Act::kMove, 20, 467},
+    {"run-dialog", Act::kClick, 20, 467},
+    {"name-typed", Act::kType, 0, 0, "notepad"},
+    {"enter-closes-the-dialog", Act::kKey, 0, 0, "enter", "Return"},
+    {"pointer-on-control-panel", Act::kMove, 200, 467},
+    {"control-panel-held", Act::kPress},
+    {"control-panel-released", Act::kRelease},
+    {"clock-shows-the-date", Act::kClick, 580, 467},
+};
+
+// The headless script of `steps`, with a shot of the screen and pointer before the first and
+// after each, then `ending`; `names` gets the shot files' names.
+std::string TourScript(const std::string& clock_line, const std::vector<Step>& steps,
+                       const std::string& ending, std::vector<std::string>& names) {
+  names = {"start.png"};
+  std::string script = clock_line + "shot start.png pointer\n";
+  for (const Step& step : steps) {
+    names.push_back(std::string(step.name) + ".png");
+    script += ScriptLine(step) + "wait 50\nshot " + names.back() + " pointer\n";
+  }
+  return script + ending;
+}
+
+class WindowTourTest : public WindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WindowTourTest, EveryStepLooksAsHeadlessAndShutdownEndsWith0) {
+  const int scale = GetParam();
+  const Placement placement{scale, 0, 0};
+  std::vector<std::string> names;
+  std::vector<Screen> shots;
+  const std::string script =
+      TourScript(ClockLineForTheNext(20s), kTour, ScriptLine(kShutdown), names);
+  const int headless_status = RunHeadless(script, names, shots);
+  ASSERT_EQ(headless_status, 0);
+
+  StartWindow({"--scale", std::to_string(scale)}, DataDir());
+  const std::string prefix = "scale" + std::to_string(scale) + "-";
+  ASSERT_EQ(WaitForPicture(shots[0], placement, prefix + "start"), "");
+  for (std::size_t i = 0; i < kTour.size(); ++i) {
+    Xdo(XdotoolArgs(kTour[i], placement, window_));
+    ASSERT_EQ(WaitForPicture(shots[i + 1], placement, prefix + kTour[i].name), "");
+  }
+  Xdo(XdotoolArgs(kShutdown, placement, window_));
+  EXPECT_EQ(ExitStatus(), headless_status) << Desk16Errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, WindowTourTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Scale" + std::to_string(info.param);
+                         });
+
+// Resized, the window keeps the picture at the largest whole scale that fits, centred on black,
+// and the pointer still lands on the pixel it is over. Closing the window then ends the run as
+// the end of a script does.
+TEST_F(WindowTest, AResizedWindowIsLetterboxedAndClosingItEndsWith0) {
+  const std::vector<Step> moves = {{"pointer-at-100-50", Act::kMove, 100, 50},
+                                   {"pointer-at-the-last-pixel", Act::kMove, 639, 479}};
+  std::vector<std::string> names;
+  std::vector<Screen> shots;
+  const int headless_status =
+      RunHeadless(TourScript(ClockLineForTheNext(20s), moves, "", names), names, shots);
+  ASSERT_EQ(headless_status, 0);
+
+  StartWindow({"--scale", "1"}, DataDir());
+  const std::string id = std::to_string(window_);
+  // The window is put at the top left so that every size tried lies on the screen.
+  Xdo({"windowmove", id, "0", "0"});
+  Xdo({"windowsize", id, "1000", "700"});
+  const Placement wide{1, 180, 110};
+  ASSERT_EQ(WaitForPicture(shots[0], wide, "resized-1000x700"), "");
+  Xdo(XdotoolArgs(moves[0], wide, window_));
+  ASSERT_EQ(WaitForPicture(shots[1], wide, "resized-1000x700-pointer"), "");
+
+  Xdo({"windowsize", id, "1400", "1000"});
+  const Placement doubled{2, 60, 20};
+  ASSERT_EQ(WaitForPicture(shots[1], doubled, "resized-1400x1000"), "");
+  Xdo(XdotoolArgs(moves[1], doubled, window_));
+  ASSERT_EQ(WaitForPicture(shots[2], doubled, "resized-1400x1000-pointer"), "");
+
+  std::string error;
+  ASSERT_TRUE(x_.AskToClose(window_, error)) << error;
+  EXPECT_EQ(ExitStatus(), headless_status) << Desk16Errors();
+}
+
+// Without its icon files the desktop shows the error report in the window; a key ends the run
+// with status 1, and so does closing the window while the report waits.
+TEST_F(WindowTest, TheErrorReportShowsAndEndsWith1ByKeyOrByClosing) {
+  const fs::path empty = dir_.path() / "no-icons";
+  fs::create_directories(empty);
+  std::vector<Screen> shots;
+  const int by_key =
+      RunHeadless("shot report.png pointer\nkey space\n", {"report.png"}, shots, empty);
+  ASSERT_EQ(by_key, 1);
+  std::vector<Screen> ignored;
+  const int by_end = RunHeadless("wait 10\n", {}, ignored, empty);
+  ASSERT_EQ(by_end, 1);
+
+  StartWindow({"--scale", "1"}, empty);
+  ASSERT_EQ(WaitForPicture(shots[0], {1, 0, 0}, "error-report"), "");
+  Xdo({"key", "space"});
+  EXPECT_EQ(ExitStatus(), by_key);
+  EXPECT_EQ(Desk16Errors(), "desk16: File not found: bg8.ico\n");
+
+  StartWindow({"--scale", "2"}, empty);
+  ASSERT_EQ(WaitForPicture(shots[0], {2, 0, 0}, "error-report-scale2"), "");
+  std::string error;
+  ASSERT_TRUE(x_.AskToClose(window_, error)) << error;
+  EXPECT_EQ(ExitStatus(), by_end);
+}
+
+// A display that is named but has no server behind it is no display either.
+TEST(WindowWithoutDisplay, SaysWhatToDoInOneLineAndExitsWith1) {
+  ScratchDir dir;
+  for (const std::string& display : {std::string("DISPLAY=:64999"), std::string("")}) {
+    Launch launch;
+    launch.argv = {DESK16_BINARY, "--data", std::string(DESK16_SOURCE_DIR) + "/data"};
+    launch.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    if (!display.empty()) launch.env = {display};
+    Outcome outcome = RunToEnd(launch, 30s, dir.path());
+    SCOPED_TRACE(display.empty() ? "no DISPLAY" : display);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err,
+              "desk16: no display available; run it under xvfb-run, or use --headless SCRIPT\n");
+  }
+}
+
+}  // namespace
+}  // namespace window_test

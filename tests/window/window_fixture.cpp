@@ -1,0 +1,233 @@
+#include "tests/window/window_fixture.h"
+
+#include <signal.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <sstream>
+#include <thread>
+
+#include "host/png.h"
+#include "platform/video.h"
+
+namespace window_test {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::kScreenHeight;
+using platform::kScreenWidth;
+
+bool InCi() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string(ci) == "true";
+}
+
+std::uint8_t PaletteIndex(std::uint32_t rgb) {
+  for (std::size_t i = 0; i < platform::kDefaultPalette.size(); ++i) {
+    const platform::Rgb& c = platform::kDefaultPalette[i];
+    if (rgb == (std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b)) {
+      return static_cast<std::uint8_t>(i);
+    }
+  }
+  return kNoColour;
+}
+
+std::string Hex(std::uint32_t rgb) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%06x", rgb);
+  return text;
+}
+
+// The colour of the scaled block of screen pixel (x, y), or kNoColour.
+std::uint8_t BlockColour(const Capture& capture, const Placement& p, int x, int y) {
+  const std::uint32_t first = capture.at(p.WindowX(x), p.WindowY(y));
+  for (int dy = 0; dy < p.scale; ++dy) {
+    for (int dx = 0; dx < p.scale; ++dx) {
+      if (capture.at(p.WindowX(x, dx), p.WindowY(y, dy)) != first) return kNoColour;
+    }
+  }
+  return PaletteIndex(first);
+}
+
+bool InPicture(const Placement& p, int wx, int wy) {
+  return wx >= p.left && wx < p.left + kScreenWidth * p.scale && wy >= p.top &&
+         wy < p.top + kScreenHeight * p.scale;
+}
+
+std::string FirstDifference(const Screen& actual, const Screen& expected) {
+  int differing = 0;
+  std::string first;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * kScreenWidth + x;
+      if (actual[i] == expected[i]) continue;
+      if (differing++ == 0) {
+        first = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
+                std::to_string(actual[i]) + ", expected " + std::to_string(expected[i]);
+      }
+    }
+  }
+  return differing == 0 ? "" : first + "; " + std::to_string(differing) + " pixels differ";
+}
+
+void WritePicture(const fs::path& path, const Screen& screen) {
+  Screen shown = screen;
+  for (std::uint8_t& p : shown) p = p == kNoColour ? 13 : p;  // magenta marks a bad block
+  std::string ignored;
+  host::WriteIndexedPng(path, shown.data(), kScreenWidth, kScreenHeight, ignored);
+}
+
+}  // namespace
+
+void WindowTest::SetUp() {
+  for (const char* tool : {"Xvfb", "xdotool"}) {
+    if (OnPath(tool)) continue;
+    const std::string why = std::string(tool) +
+                            " is missing: install xvfb and xdotool (scripts/setup.sh installs "
+                            "them) to run the window tests";
+    if (InCi()) FAIL() << why;
+    GTEST_SKIP() << why;
+  }
+  std::string error;
+  ASSERT_TRUE(display_.Start(kDisplayWidth, kDisplayHeight, dir_.path(), error)) << error;
+  ASSERT_TRUE(x_.Open(display_.name(), error)) << error;
+  // The pointer starts outside every window tried, so the desktop's own first position stands.
+  Xdo({"mousemove", std::to_string(kDisplayWidth - 1), std::to_string(kDisplayHeight - 1)});
+}
+
+fs::path WindowTest::DataDir() { return fs::path(DESK16_SOURCE_DIR) / "data"; }
+
+void WindowTest::Xdo(const std::vector<std::string>& args) {
+  Launch launch;
+  launch.argv = {"xdotool"};
+  launch.argv.insert(launch.argv.end(), args.begin(), args.end());
+  launch.env = {"DISPLAY=" + display_.name()};
+  Outcome outcome = RunToEnd(launch, 10s, dir_.path());
+  std::string command;
+  for (const std::string& arg : args) command += " " + arg;
+  ASSERT_TRUE(outcome.status) << "xdotool" << command << " did not end within 10 s";
+  ASSERT_EQ(*outcome.status, 0) << "xdotool" << command << ": " << outcome.err;
+}
+
+void WindowTest::StartWindow(const std::vector<std::string>& args, const fs::path& data) {
+  Launch launch;
+  launch.argv = {DESK16_BINARY, "--data", data.string()};
+  launch.argv.insert(launch.argv.end(), args.begin(), args.end());
+  launch.env = {"DISPLAY=" + display_.name()};
+  launch.unset = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  launch.err = dir_.path() / "desk16.err";
+  std::string error;
+  ASSERT_TRUE(desk16_.Start(launch, error)) << error;
+
+  Launch search;
+  search.argv = {"xdotool",       "search",  "--sync",
+                 "--onlyvisible", "--pid",   std::to_string(desk16_.pid()),
+                 "--name",        "^Desk16$"};
+  search.env = launch.env;
+  Outcome found = RunToEnd(search, 15s, dir_.path());
+  ASSERT_TRUE(found.status) << "no Desk16 window was mapped within 15 s; desk16 said: "
+                            << Desk16Errors();
+  window_ = std::stoul(found.out);
+  ASSERT_NE(window_, 0u) << found.out;
+  Xdo({"windowfocus", std::to_string(window_)});
+}
+
+int WindowTest::ExitStatus(std::chrono::milliseconds timeout) {
+  std::optional<int> status = desk16_.Wait(timeout);
+  return status ? *status : -1;
+}
+
+std::string WindowTest::ReadScreen(const Placement& placement, Screen& screen) {
+  Capture capture;
+  std::string error;
+  if (!x_.Read(window_, capture, error)) return error;
+  if (capture.width < placement.left + kScreenWidth * placement.scale ||
+      capture.height < placement.top + kScreenHeight * placement.scale) {
+    return "the window is " + std::to_string(capture.width) + "x" + std::to_string(capture.height) +
+           ", too small for the picture";
+  }
+  for (int wy = 0; wy < capture.height; ++wy) {
+    for (int wx = 0; wx < capture.width; ++wx) {
+      if (InPicture(placement, wx, wy) || capture.at(wx, wy) == 0) continue;
+      return "window pixel (" + std::to_string(wx) + ", " + std::to_string(wy) +
+             ") around the picture is " + Hex(capture.at(wx, wy)) + ", not black";
+    }
+  }
+  screen.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, kNoColour);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      screen[static_cast<std::size_t>(y) * kScreenWidth + x] =
+          BlockColour(capture, placement, x, y);
+    }
+  }
+  return "";
+}
+
+std::string WindowTest::WaitForPicture(const Screen& expected, const Placement& placement,
+                                       const std::string& name) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  Screen actual;
+  std::string difference;
+  for (;;) {
+    difference = ReadScreen(placement, actual);
+    if (difference.empty()) difference = FirstDifference(actual, expected);
+    if (difference.empty()) return "";
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(30ms);
+  }
+  const fs::path failures = DESK16_WINDOW_FAILURES;
+  std::error_code ignored;
+  fs::create_directories(failures, ignored);
+  const std::string stem = (failures / name).string();
+  WritePicture(stem + ".png", expected);
+  if (!actual.empty()) WritePicture(stem + ".ACTUAL.png", actual);
+  return name + ": " + difference + " (pictures in " + failures.string() + ")";
+}
+
+int WindowTest::RunHeadless(const std::string& script, const std::vector<std::string>& shot_names,
+                            std::vector<Screen>& shots, const fs::path& data) {
+  dir_.Write("steps.script", script);
+  Launch launch;
+  launch.argv = {DESK16_BINARY, "--headless", "--data", data.string(),
+                 (dir_.path() / "steps.script").string()};
+  Outcome outcome = RunToEnd(launch, 60s, dir_.path());
+  EXPECT_TRUE(outcome.status) << "the headless run did not end within 60 s";
+  shots.clear();
+  for (const std::string& name : shot_names) {
+    Screen shot;
+    int w = 0, h = 0;
+    std::string error;
+    EXPECT_TRUE(host::ReadIndexedPng(dir_.path() / name, shot, w, h, error)) << error;
+    shot.resize(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, kNoColour);
+    shots.push_back(std::move(shot));
+  }
+  return outcome.status ? *outcome.status : -1;
+}
+
+std::string ClockLineForTheNext(std::chrono::seconds needed) {
+  for (;;) {
+    const auto now = std::chrono::system_clock::now();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    // Seconds into the minute the desktop shows: it turns over at hh:mm:59.5.
+    const double shown = std::fmod(local.tm_sec + ms / 1000.0 + 0.5, 60.0);
+    if (shown >= 1.0 && shown + static_cast<double>(needed.count()) < 60.0) {
+      char line[64];
+      std::snprintf(line, sizeof line, "clock %02d:%02d:%02d.%02d %02d-%02d-%04d\n", local.tm_hour,
+                    local.tm_min, std::min(local.tm_sec, 59), static_cast<int>(ms / 10),
+                    local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
+      return line;
+    }
+    std::this_thread::sleep_for(
+        std::chrono::duration<double>(shown < 1.0 ? 1.0 - shown : 61.0 - shown));
+  }
+}
+
+}  // namespace window_test

@@ -1,0 +1,75 @@
+// The fixture of the window tests: a virtual X server of the test's own, desk16 started in a
+// window on it, xdotool for the input, and the window's pixels read back and compared, exactly,
+// with headless shots of the same steps.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/machine_fixture.h"
+#include "tests/window/process.h"
+#include "tests/window/x_display.h"
+
+namespace window_test {
+
+using namespace std::chrono_literals;
+
+// 640x480 colour indices; kNoColour where the window showed no palette colour, or a block of a
+// scaled pixel that was not one colour.
+using Screen = std::vector<std::uint8_t>;
+constexpr std::uint8_t kNoColour = 255;
+
+// Where the test expects the picture in the window.
+struct Placement {
+  int scale = 1, left = 0, top = 0;
+  // The window pixel at (dx, dy) inside the scaled block of screen pixel (x, y).
+  int WindowX(int x, int dx = 0) const { return left + scale * x + dx; }
+  int WindowY(int y, int dy = 0) const { return top + scale * y + dy; }
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  static constexpr int kDisplayWidth = 1600, kDisplayHeight = 1200;
+
+  void SetUp() override;
+
+  static std::filesystem::path DataDir();
+  // xdotool on the test's display; a failure or a hang fails the test.
+  void Xdo(const std::vector<std::string>& args);
+  // Starts desk16 in a window with `args` and waits until its window is mapped.
+  void StartWindow(const std::vector<std::string>& args, const std::filesystem::path& data);
+  // desk16's exit status, waiting at most `timeout`; -1 if it is still running then.
+  int ExitStatus(std::chrono::milliseconds timeout = 10s);
+  std::string Desk16Errors() const { return ReadFile(dir_.path() / "desk16.err"); }
+
+  // Reads the window into a screen of colour indices, checking that every scaled block is one
+  // colour and everything around the picture is black. Returns what is wrong, or "".
+  std::string ReadScreen(const Placement& placement, Screen& screen);
+  // Waits (at most 10 s) until the window shows `expected`; returns "" or the last difference,
+  // having written the window's picture as NAME.ACTUAL.png and the expected one as NAME.png.
+  std::string WaitForPicture(const Screen& expected, const Placement& placement,
+                             const std::string& name);
+
+  // Runs `script` headless in the scratch directory with the icon files of `data`; returns the
+  // exit status and fills `shots` with the pictures of the shot files named.
+  int RunHeadless(const std::string& script, const std::vector<std::string>& shot_names,
+                  std::vector<Screen>& shots, const std::filesystem::path& data = DataDir());
+
+  ScratchDir dir_;
+  VirtualDisplay display_;
+  XConnection x_;
+  Process desk16_;
+  unsigned long window_ = 0;
+};
+
+// "clock HH:MM:SS.hh MM-DD-YYYY" for the local time now, once the minute the desktop shows
+// (its seconds rounded from the hundredths) will stay the same for `needed`: the call waits
+// for the next minute when it would not.
+std::string ClockLineForTheNext(std::chrono::seconds needed);
+
+}  // namespace window_test

@@ -1,0 +1,139 @@
+#include "tests/window/x_display.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+
+namespace window_test {
+namespace {
+
+// Xlib's default handler ends the program on any error (a window that went away, say); the
+// tests want to report it instead.
+int last_x_error = 0;
+int RecordError(Display*, XErrorEvent* event) {
+  last_x_error = event->error_code;
+  return 0;
+}
+
+std::uint32_t Channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  const int shift = std::countr_zero(mask);
+  const unsigned long bits = (pixel & mask) >> shift;
+  const int width = std::popcount(mask);
+  return static_cast<std::uint32_t>(width >= 8 ? bits >> (width - 8) : bits << (8 - width));
+}
+
+// Reads the display number Xvfb writes once it accepts connections.
+bool ReadDisplayNumber(int fd, std::string& number, std::string& error) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  char c = 0;
+  while (number.empty() || c != '\n') {
+    auto left =
+        std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd waiting{fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&waiting, 1, static_cast<int>(left.count())) <= 0) {
+      error = "Xvfb did not report a display within 15 s";
+      return false;
+    }
+    if (read(fd, &c, 1) != 1) {
+      error = "Xvfb ended before it reported a display";
+      return false;
+    }
+    if (c >= '0' && c <= '9') number += c;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool VirtualDisplay::Start(int width, int height, const std::filesystem::path& scratch,
+                           std::string& error) {
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  Launch launch;
+  launch.argv = {
+      "Xvfb",      "-displayfd", std::to_string(pipe_fds[1]),
+      "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
+      "-nolisten", "tcp",        "-noreset"};
+  launch.keep_fd = pipe_fds[1];
+  launch.err = scratch / "xvfb.err";
+  bool started = server_.Start(launch, error);
+  close(pipe_fds[1]);
+  std::string number;
+  if (started && !ReadDisplayNumber(pipe_fds[0], number, error)) {
+    error += ": " + ReadFile(launch.err);
+    started = false;
+  }
+  close(pipe_fds[0]);
+  if (started) name_ = ":" + number;
+  return started;
+}
+
+VirtualDisplay::~VirtualDisplay() { server_.Stop(SIGTERM, milliseconds(5000)); }
+
+bool XConnection::Open(const std::string& display, std::string& error) {
+  XSetErrorHandler(RecordError);
+  display_ = XOpenDisplay(display.c_str());
+  if (display_ == nullptr) error = "cannot open display " + display;
+  return display_ != nullptr;
+}
+
+XConnection::~XConnection() {
+  if (display_ != nullptr) XCloseDisplay(display_);
+}
+
+bool XConnection::Read(unsigned long window, Capture& capture, std::string& error) {
+  last_x_error = 0;
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display_, window, &attributes) || attributes.map_state != IsViewable) {
+    error = "the window is not mapped";
+    return false;
+  }
+  XImage* image =
+      XGetImage(display_, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+  if (image == nullptr) {
+    error = "XGetImage failed (X error " + std::to_string(last_x_error) + ")";
+    return false;
+  }
+  capture.width = attributes.width;
+  capture.height = attributes.height;
+  capture.rgb.resize(static_cast<std::size_t>(capture.width) * capture.height);
+  const Visual* visual = attributes.visual;
+  for (int y = 0; y < capture.height; ++y) {
+    for (int x = 0; x < capture.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      capture.rgb[static_cast<std::size_t>(y) * capture.width + x] =
+          Channel(pixel, visual->red_mask) << 16 | Channel(pixel, visual->green_mask) << 8 |
+          Channel(pixel, visual->blue_mask);
+    }
+  }
+  XDestroyImage(image);
+  return true;
+}
+
+bool XConnection::AskToClose(unsigned long window, std::string& error) {
+  last_x_error = 0;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XSync(display_, False);
+  if (last_x_error != 0) error = "X error " + std::to_string(last_x_error);
+  return last_x_error == 0;
+}
+
+}  // namespace window_test

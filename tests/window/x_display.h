@@ -1,0 +1,52 @@
+// The X side of the window tests: a virtual X server of our own (Xvfb on a free display number),
+// and a connection to it that reads a window's pixels and asks a window to close the way a
+// window manager's close button does. Including this header pulls in nothing of Xlib.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/window/process.h"
+
+struct _XDisplay;
+
+namespace window_test {
+
+class VirtualDisplay {
+ public:
+  // Starts Xvfb with one 24-bit screen of width x height; false (with the reason) if it did not
+  // come up within a few seconds.
+  bool Start(int width, int height, const std::filesystem::path& scratch, std::string& error);
+  ~VirtualDisplay();
+  const std::string& name() const { return name_; }  // ":N"
+
+ private:
+  Process server_;
+  std::string name_;
+};
+
+struct Capture {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> rgb;  // 0xRRGGBB, row-major
+  std::uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
+};
+
+class XConnection {
+ public:
+  bool Open(const std::string& display, std::string& error);
+  ~XConnection();
+  XConnection() = default;
+  XConnection(const XConnection&) = delete;
+  XConnection& operator=(const XConnection&) = delete;
+
+  // The window's whole content as the X server holds it; false if the window cannot be read.
+  bool Read(unsigned long window, Capture& capture, std::string& error);
+  // Sends WM_DELETE_WINDOW, as a window manager does when the user closes the window.
+  bool AskToClose(unsigned long window, std::string& error);
+
+ private:
+  _XDisplay* display_ = nullptr;
+};
+
+}  // namespace window_test
