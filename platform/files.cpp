@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -161,19 +162,32 @@ std::int16_t NumberReader::Next() {
 
 namespace {
 
-// The failure that opening `name` for reading meets, or nullptr when it can be opened.
+// The failure that opening `name` for reading meets, or nullptr when it can be opened. Only a
+// regular file is read: a directory, a device or a pipe is refused like a directory, so that
+// opening never waits for a writer and reading never runs on without end.
 const char* OpenFailure(const std::filesystem::path& name) {
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::file_status status = fs::status(name, error);
-  if (status.type() == fs::file_type::directory) return "Path/File access error";
   if (error == std::errc::permission_denied) return "Permission denied";
   if (status.type() == fs::file_type::not_found || error) {
     const fs::path parent = name.parent_path();
     if (!parent.empty() && !fs::is_directory(parent, error)) return "Path not found";
     return "File not found";
   }
+  if (status.type() != fs::file_type::regular) return "Path/File access error";
   return nullptr;
+}
+
+// The whole file, or false when it cannot be read. A file too big to hold is "Out of memory".
+bool ReadWhole(const std::filesystem::path& path, std::string_view name, std::string& contents) {
+  std::ifstream in(path, std::ios::binary);
+  try {
+    contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::bad_alloc&) {
+    Fail("Out of memory", name);
+  }
+  return in.is_open() && !in.bad();
 }
 
 }  // namespace
@@ -193,9 +207,8 @@ void Files::Open(std::string_view name, int number) {
   if (is_open(number)) Fail("File already open", name);
   const std::filesystem::path path{std::string(name)};
   if (const char* failure = OpenFailure(path)) Fail(failure, name);
-  std::ifstream in(path, std::ios::binary);
-  std::string contents{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (!in.is_open() || in.bad()) Fail("Permission denied", name);
+  std::string contents;
+  if (!ReadWhole(path, name, contents)) Fail("Permission denied", name);
   Channel& opened = channel(number);
   opened.reader = NumberReader(std::string(name), std::move(contents));
   opened.open = true;

@@ -34,7 +34,8 @@ class Files {
   static constexpr int kChannels = 2;
   void Reset();
   // Failures: "File not found", "Path not found", "File already open", "Bad file number",
-  // "Path/File access error" (a directory), "Permission denied".
+  // "Path/File access error" (a directory, device or pipe), "Permission denied", "Out of memory"
+  // (a file too big to hold).
   void Open(std::string_view name, int channel);
   std::int16_t Read(int channel);  // "Bad file number" when the channel is not open
   void Close(int channel);         // a channel that is not open is ignored

@@ -3,6 +3,8 @@
 // that starts. Then the background tile at every size from 1x1 to 40x40 against the tiling
 // rules, and scripts that are very long, too long in a line, or not text.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,14 +78,35 @@ class BadInputTest : public ::testing::Test {
   // The same, in a child process that runs without a superuser's rights (so that file
   // permissions hold even when the tests run as root).
   Outcome RunWithoutPrivileges() {
+    return RunInChild([] {
+      constexpr uid_t kNobody = 65534;
+      return geteuid() != 0 || (setgid(kNobody) == 0 && setuid(kNobody) == 0);
+    });
+  }
+
+  // The same, in a child process whose address space may grow by at most `bytes`.
+  Outcome RunLimited(long long bytes) {
+    return RunInChild([bytes] {
+      std::ifstream statm("/proc/self/statm");
+      long long pages = 0;
+      statm >> pages;
+      const rlim_t limit = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + bytes);
+      const rlimit address_space{limit, limit};
+      return setrlimit(RLIMIT_AS, &address_space) == 0;
+    });
+  }
+
+  // Runs the desktop in a child process after `prepare` (status 99 when that fails), its
+  // standard error read back through a pipe.
+  template <class Prepare>
+  Outcome RunInChild(Prepare prepare) {
     int pipe_ends[2];
     EXPECT_EQ(pipe(pipe_ends), 0);
     const pid_t child = fork();
     if (child == 0) {
       close(pipe_ends[0]);
       dup2(pipe_ends[1], 2);
-      constexpr uid_t kNobody = 65534;
-      if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(99);
+      if (!prepare()) _exit(99);
       std::ostringstream host_errors;
       const int status = host::RunHeadlessScript("wait 10\n", host_errors, dir_.path());
       _exit(status);
@@ -185,6 +208,43 @@ TEST_F(BadInputTest, MissingOrUnusableFilesEndInTheErrorReport) {
   outcome = RunWithoutPrivileges();
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.report, "desk16: Permission denied: ctrlpanl.ico\n");
+}
+
+// Only regular files are read: a pipe would make the opening wait for a writer, and a device
+// such as /dev/zero would be read without end.
+TEST_F(BadInputTest, APipeOrADeviceIsRefusedLikeADirectory) {
+  fs::remove(dir_.path() / "bg8.ico");
+  ASSERT_EQ(mkfifo((dir_.path() / "bg8.ico").c_str(), 0644), 0);
+  Outcome outcome = Run();
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.report, "desk16: Path/File access error: bg8.ico\n");
+
+  fs::remove(dir_.path() / "bg8.ico");
+  fs::create_symlink("/dev/zero", dir_.path() / "bg8.ico");
+  outcome = Run();
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.report, "desk16: Path/File access error: bg8.ico\n");
+
+  // A link to a regular file is that file.
+  FreshData();
+  fs::rename(dir_.path() / "run.ico", dir_.path() / "real-run.ico");
+  fs::create_symlink("real-run.ico", dir_.path() / "run.ico");
+  EXPECT_EQ(Run().status, 0);
+}
+
+// A file too big to hold in memory, here a hole of 4 GiB in a process allowed 256 MiB more than it
+// uses, is "Out of memory". (Under AddressSanitizer a failed allocation stops the process, so
+// this runs only in the plain build.)
+TEST_F(BadInputTest, AFileTooBigToHoldIsOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reports a failed allocation itself";
+#else
+  { std::ofstream hole(dir_.path() / "run.ico", std::ios::binary | std::ios::trunc); }
+  ASSERT_EQ(truncate((dir_.path() / "run.ico").c_str(), 4LL << 30), 0);
+  const Outcome outcome = RunLimited(256LL << 20);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.report, "desk16: Out of memory: run.ico\n");
+#endif
 }
 
 // An item that is not a number reads as 0: bytes that are not text, between commas, make a
