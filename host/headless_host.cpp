@@ -1,5 +1,6 @@
 #include "host/headless_host.h"
 
+#include <new>
 #include <utility>
 
 #include "host/png.h"
@@ -113,8 +114,15 @@ int RunHeadlessScript(std::string_view script_text, std::ostream& err,
                       const std::filesystem::path& shot_base) {
   std::vector<ScriptLine> lines;
   std::string error;
-  if (!ParseScript(script_text, lines, error)) {
-    err << "desk16: " << error << "\n";
+  // Each character of a `type` line becomes two steps, so a script of some hundred megabytes can
+  // need more memory than there is.
+  try {
+    if (!ParseScript(script_text, lines, error)) {
+      err << "desk16: " << error << "\n";
+      return 2;
+    }
+  } catch (const std::bad_alloc&) {
+    err << "desk16: the script is too big to hold in memory\n";
     return 2;
   }
   HeadlessHost headless(std::move(lines), shot_base, err);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -85,21 +86,23 @@ class BadInputTest : public ::testing::Test {
   }
 
   // The same, in a child process whose address space may grow by at most `bytes`.
-  Outcome RunLimited(long long bytes) {
-    return RunInChild([bytes] {
-      std::ifstream statm("/proc/self/statm");
-      long long pages = 0;
-      statm >> pages;
-      const rlim_t limit = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + bytes);
-      const rlimit address_space{limit, limit};
-      return setrlimit(RLIMIT_AS, &address_space) == 0;
-    });
+  Outcome RunLimited(long long bytes, const std::string& script = "wait 10\n") {
+    return RunInChild(
+        [bytes] {
+          std::ifstream statm("/proc/self/statm");
+          long long pages = 0;
+          statm >> pages;
+          const rlim_t limit = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + bytes);
+          const rlimit address_space{limit, limit};
+          return setrlimit(RLIMIT_AS, &address_space) == 0;
+        },
+        script);
   }
 
-  // Runs the desktop in a child process after `prepare` (status 99 when that fails), its
-  // standard error read back through a pipe.
+  // Runs the desktop on `script` in a child process after `prepare` (status 99 when that
+  // fails), its standard error and the host's messages read back through a pipe.
   template <class Prepare>
-  Outcome RunInChild(Prepare prepare) {
+  Outcome RunInChild(Prepare prepare, const std::string& script = "wait 10\n") {
     int pipe_ends[2];
     EXPECT_EQ(pipe(pipe_ends), 0);
     const pid_t child = fork();
@@ -108,7 +111,8 @@ class BadInputTest : public ::testing::Test {
       dup2(pipe_ends[1], 2);
       if (!prepare()) _exit(99);
       std::ostringstream host_errors;
-      const int status = host::RunHeadlessScript("wait 10\n", host_errors, dir_.path());
+      const int status = host::RunHeadlessScript(script, host_errors, dir_.path());
+      std::fputs(host_errors.str().c_str(), stderr);
       _exit(status);
     }
     close(pipe_ends[1]);
@@ -354,6 +358,20 @@ TEST_F(BadInputTest, AScriptLineTooLongOrNotTextIsRefusedWithStatus2) {
     EXPECT_EQ(ReadFile(dir_.path() / "err.txt"), c.error);
     EXPECT_FALSE(fs::exists(dir_.path() / "never.png"));
   }
+}
+
+// Each typed character is two steps: 16 MB of `type` lines need far more than 256 MiB.
+TEST_F(BadInputTest, AScriptTooBigToHoldIsRefusedWithStatus2) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reports a failed allocation itself";
+#else
+  const std::string line = "type " + std::string(4000, 'a') + "\n";
+  std::string script;
+  for (int i = 0; i < 4000; ++i) script += line;
+  const Outcome outcome = RunLimited(256LL << 20, script);
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.report, "desk16: the script is too big to hold in memory\n");
+#endif
 }
 
 // The tiling rules, straight from their description: copies step by W across and by H + 1 down
