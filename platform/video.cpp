@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/cell_font.h"
 #include "platform/machine.h"
@@ -52,12 +54,130 @@ StepRange OnScreenSteps(long long start, int step, long long length, int limit) 
   return {std::max(0LL, lo), std::min(length, hi)};
 }
 
-// The minor-axis offset of step i of a line of `length` steps that moves `rise` across: i * rise
-// / length rounded to nearest, halves away from the start point. Exact for any int end points.
-long long MinorOffset(long long i, long long rise, long long length) {
-  const auto product = static_cast<unsigned long long>(i) * static_cast<unsigned long long>(rise);
-  const auto n = static_cast<unsigned long long>(length);
-  return static_cast<long long>(product / n + (2 * (product % n) >= n ? 1 : 0));
+// The minor-axis offsets of steps i, i + 1, ... of a line of `length` steps that moves `rise`
+// across: i * rise / length rounded to nearest, halves away from the start point, exact for any
+// int end points. The quotient and remainder are carried from step to step (the remainder grows
+// by `rise`, at most `length`), so there is one division per line, not per step.
+class MinorSteps {
+ public:
+  MinorSteps(long long first, long long rise, long long length) : rise_(rise), length_(length) {
+    if (length == 0) return;
+    const auto product =
+        static_cast<unsigned long long>(first) * static_cast<unsigned long long>(rise);
+    quotient_ = static_cast<long long>(product / static_cast<unsigned long long>(length));
+    remainder_ = static_cast<long long>(product % static_cast<unsigned long long>(length));
+  }
+  long long offset() const { return quotient_ + (2 * remainder_ >= length_ ? 1 : 0); }
+  void Next() {
+    remainder_ += rise_;
+    if (remainder_ >= length_) {
+      remainder_ -= length_;
+      ++quotient_;
+    }
+  }
+
+ private:
+  long long rise_, length_, quotient_ = 0, remainder_ = 0;
+};
+
+// Eight pixels of a saved row as eight bytes in screen order, one table per plane: byte k of
+// kSpread[plane][bits] holds bit 7 - k of the plane byte, moved to the plane's bit.
+constexpr std::array<std::array<std::uint64_t, 256>, 4> SpreadTables() {
+  std::array<std::array<std::uint64_t, 256>, 4> tables{};
+  for (int plane = 0; plane < 4; ++plane) {
+    for (int bits = 0; bits < 256; ++bits) {
+      for (int k = 0; k < 8; ++k) {
+        if (bits >> (7 - k) & 1) tables[plane][bits] |= std::uint64_t{1} << (8 * k + plane);
+      }
+    }
+  }
+  return tables;
+}
+constexpr auto kSpread = SpreadTables();
+
+std::uint64_t Load8(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+void Store8(std::uint8_t* p, std::uint64_t v) { std::memcpy(p, &v, 8); }
+
+// The plane byte of eight pixels: bit 7 - k is bit `plane` of pixel k.
+std::uint8_t GatherPlane(std::uint64_t eight, int plane) {
+  const std::uint64_t bits = (eight >> plane) & 0x0101010101010101ULL;
+  return static_cast<std::uint8_t>((bits * 0x8040201008040201ULL) >> 56);
+}
+
+// A saved image as one byte per pixel, row-major: the desktop stamps the same saved tile
+// thousands of times, so the last image decoded is kept with the bytes it came from and used
+// again while the buffer still holds those bytes.
+class DecodedImage {
+ public:
+  const std::uint8_t* For(const std::uint8_t* saved, std::size_t bytes, int w, int h) {
+    if (source_.size() != bytes || std::memcmp(source_.data(), saved, bytes) != 0) {
+      source_.assign(saved, saved + bytes);
+      Decode(saved + 4, w, h);
+    }
+    return pixels_.data();
+  }
+
+ private:
+  void Decode(const std::uint8_t* in, int w, int h) {
+    const int planes = (w + 7) / 8;  // bytes per plane in a row
+    pixels_.assign(static_cast<std::size_t>(w) * h + 8, 0);
+    std::uint8_t* out = pixels_.data();
+    for (int row = 0; row < h; ++row, in += 4 * planes) {
+      for (int b = 0; b < planes; ++b) {
+        const std::uint64_t eight = kSpread[0][in[b]] | kSpread[1][in[planes + b]] |
+                                    kSpread[2][in[2 * planes + b]] | kSpread[3][in[3 * planes + b]];
+        const int count = std::min(8, w - 8 * b);
+        std::memcpy(out, &eight, static_cast<std::size_t>(count));
+        out += count;
+      }
+    }
+  }
+
+  std::vector<std::uint8_t> source_, pixels_;
+};
+
+DecodedImage last_decoded;
+
+// Puts w x h decoded pixels at `out`, replacing them or (kCombine) combining with exclusive-or.
+// True when some pixel changed.
+template <bool kCombine>
+bool PutRows(const std::uint8_t* image, int w, int h, std::uint8_t* out) {
+  std::uint64_t changes = 0;
+  const int whole = w & ~7;
+  for (int row = 0; row < h; ++row, image += w, out += kScreenWidth) {
+    int i = 0;
+    for (; i < whole; i += 8) {
+      const std::uint64_t now = Load8(out + i), saved = Load8(image + i);
+      const std::uint64_t next = kCombine ? now ^ saved : saved;
+      changes |= now ^ next;
+      Store8(out + i, next);
+    }
+    for (; i < w; ++i) {
+      const auto next = static_cast<std::uint8_t>(kCombine ? out[i] ^ image[i] : image[i]);
+      changes |= static_cast<std::uint8_t>(out[i] ^ next);
+      out[i] = next;
+    }
+  }
+  return changes != 0;
+}
+
+// PutRows for images at most eight pixels wide, each row one eight-byte step masked to its
+// width: the background tile is eight wide. The eight bytes at `out` must lie on the screen.
+template <bool kCombine>
+bool PutNarrowRows(const std::uint8_t* image, int w, int h, std::uint8_t* out) {
+  const std::uint64_t mask = w == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * w)) - 1;
+  std::uint64_t changes = 0;
+  for (int row = 0; row < h; ++row, image += w, out += kScreenWidth) {
+    const std::uint64_t now = Load8(out), saved = Load8(image) & mask;
+    const std::uint64_t next = kCombine ? now ^ saved : (now & ~mask) | saved;
+    changes |= now ^ next;
+    Store8(out, next);
+  }
+  return changes != 0;
 }
 
 }  // namespace
@@ -79,7 +199,9 @@ void Video::SetGraphicsMode() {
 }
 
 void Video::Clear() {
-  if (std::all_of(pixels_.begin(), pixels_.end(), [](std::uint8_t p) { return p == 0; })) return;
+  std::uint64_t lit = 0;
+  for (std::size_t i = 0; i < pixels_.size(); i += 8) lit |= Load8(pixels_.data() + i);
+  if (lit == 0) return;
   pixels_.fill(0);
   ++generation_;
 }
@@ -96,8 +218,13 @@ void Video::Plot(int x, int y, int colour) {
 }
 
 // Bresenham's line: one pixel per step along the longer axis. Only the steps whose major
-// coordinate lies on the screen are visited, so far-off end points cost nothing.
+// coordinate lies on the screen are visited, so far-off end points cost nothing. Level and
+// upright lines are spans, filled as such.
 void Video::Line(int x1, int y1, int x2, int y2, int colour) {
+  if (y1 == y2 || x1 == x2) {
+    Fill(x1, y1, x2, y2, colour);
+    return;
+  }
   const std::uint8_t c = DrawnColour(colour);
   const long long dx = static_cast<long long>(x2) - x1, dy = static_cast<long long>(y2) - y1;
   const bool x_major = std::llabs(dx) >= std::llabs(dy);
@@ -108,23 +235,44 @@ void Video::Line(int x1, int y1, int x2, int y2, int colour) {
   const long long major0 = x_major ? x1 : y1, minor0 = x_major ? y1 : x1;
   const StepRange steps =
       OnScreenSteps(major0, major_step, length, x_major ? kScreenWidth : kScreenHeight);
-  for (long long i = steps.first; i <= steps.last; ++i) {
+  MinorSteps minor_steps(steps.first, rise, length);
+  for (long long i = steps.first; i <= steps.last; ++i, minor_steps.Next()) {
     const long long major = major0 + major_step * i;
-    const long long minor = minor0 + minor_step * (length == 0 ? 0 : MinorOffset(i, rise, length));
+    const long long minor = minor0 + minor_step * minor_steps.offset();
     const long long x = x_major ? major : minor, y = x_major ? minor : major;
     if (OnScreen(x, y)) Put(static_cast<int>(x), static_cast<int>(y), c);
   }
 }
 
+// Row by row: the row is compared with the colour, eight pixels at a time, until some pixel
+// differs, then filled. A box one pixel wide (an upright line) is stepped down pixel by pixel.
 void Video::Fill(int x1, int y1, int x2, int y2, int colour) {
   const std::uint8_t c = DrawnColour(colour);
   const int left = std::max(std::min(x1, x2), 0),
             right = std::min(std::max(x1, x2), kScreenWidth - 1);
   const int top = std::max(std::min(y1, y2), 0),
             bottom = std::min(std::max(y1, y2), kScreenHeight - 1);
-  for (int y = top; y <= bottom; ++y) {
-    for (int x = left; x <= right; ++x) Put(x, y, c);
+  if (left > right || top > bottom) return;
+  std::uint8_t* row = pixels_.data() + top * kScreenWidth + left;
+  const int width = right - left + 1, height = bottom - top + 1;
+  std::uint64_t differs = 0;
+  if (width == 1) {
+    for (int y = 0; y < height; ++y, row += kScreenWidth) {
+      differs |= static_cast<std::uint8_t>(*row ^ c);
+      *row = c;
+    }
+  } else {
+    const std::uint64_t eight = 0x0101010101010101ULL * c;
+    for (int y = 0; y < height; ++y, row += kScreenWidth) {
+      if (differs == 0) {
+        int i = 0;
+        for (; i + 8 <= width; i += 8) differs |= Load8(row + i) ^ eight;
+        for (; i < width; ++i) differs |= static_cast<std::uint8_t>(row[i] ^ c);
+      }
+      std::memset(row, c, static_cast<std::size_t>(width));
+    }
   }
+  if (differs != 0) ++generation_;
 }
 
 void Video::SetColour(int colour) {
@@ -147,12 +295,16 @@ void Video::Save(int x1, int y1, int x2, int y2, SaveBuffer& buffer) {
   *out++ = h & 0xFF;
   *out++ = h >> 8;
   const int row_bytes = (w + 7) / 8;
-  for (int y = top; y <= bottom; ++y) {
-    for (int plane = 0; plane < 4; ++plane, out += row_bytes) {
-      std::fill(out, out + row_bytes, 0);
-      for (int i = 0; i < w; ++i) {
-        if (pixel(left + i, y) >> plane & 1) out[i / 8] |= 0x80 >> (i % 8);
-      }
+  std::uint8_t eight[8];
+  for (int y = top; y <= bottom; ++y, out += 4 * row_bytes) {
+    const std::uint8_t* row = pixels_.data() + y * kScreenWidth + left;
+    for (int b = 0; b < row_bytes; ++b) {
+      const int count = std::min(8, w - 8 * b);
+      std::memset(eight, 0, sizeof eight);
+      std::memcpy(eight, row + 8 * b, static_cast<std::size_t>(count));
+      const std::uint64_t pixels = Load8(eight);
+      for (int plane = 0; plane < 4; ++plane)
+        out[plane * row_bytes + b] = GatherPlane(pixels, plane);
     }
   }
 }
@@ -167,18 +319,17 @@ void Video::Restore(int x, int y, const SaveBuffer& buffer, int mode) {
       static_cast<long>(y) + h - 1 >= kScreenHeight) {
     Fail(kIllegal);
   }
-  in += 4;
-  const int row_bytes = (w + 7) / 8;
-  for (int row = 0; row < h; ++row, in += 4 * row_bytes) {
-    for (int i = 0; i < w; ++i) {
-      int saved = 0;
-      for (int plane = 0; plane < 4; ++plane) {
-        saved |= (in[plane * row_bytes + i / 8] >> (7 - i % 8) & 1) << plane;
-      }
-      const int now = pixel(x + i, y + row);
-      Put(x + i, y + row, static_cast<std::uint8_t>(mode == 3 ? saved : now ^ saved));
-    }
+  const std::uint8_t* image =
+      last_decoded.For(in, static_cast<std::size_t>(SavedImageBytes(w, h)), w, h);
+  std::uint8_t* out = pixels_.data() + y * kScreenWidth + x;
+  bool changed;
+  if (w <= 8 && x <= kScreenWidth - 8) {
+    changed =
+        mode == 3 ? PutNarrowRows<false>(image, w, h, out) : PutNarrowRows<true>(image, w, h, out);
+  } else {
+    changed = mode == 3 ? PutRows<false>(image, w, h, out) : PutRows<true>(image, w, h, out);
   }
+  if (changed) ++generation_;
 }
 
 void Video::MoveCursor(int row, int column) {
@@ -190,11 +341,15 @@ void Video::MoveCursor(int row, int column) {
 // Repaints the whole cell at the cursor: glyph pixels in the current colour, the rest black.
 void Video::PaintCell(std::uint8_t character) {
   const int left = (column_ - 1) * kCellWidth, top = (row_ - 1) * kCellHeight;
-  const auto colour = static_cast<std::uint8_t>(colour_);
+  const auto colour = static_cast<std::uint64_t>(colour_);
+  std::uint64_t changes = 0;
   for (int r = 0; r < kCellHeight; ++r) {
-    const std::uint8_t bits = kCellFont[character][r];
-    for (int i = 0; i < kCellWidth; ++i) Put(left + i, top + r, bits & 0x80 >> i ? colour : 0);
+    std::uint8_t* out = pixels_.data() + (top + r) * kScreenWidth + left;
+    const std::uint64_t next = kSpread[0][kCellFont[character][r]] * colour;
+    changes |= Load8(out) ^ next;
+    Store8(out, next);
   }
+  if (changes != 0) ++generation_;
 }
 
 // A character written in column 80 moves the cursor straight to column 1 of the next row; a line
