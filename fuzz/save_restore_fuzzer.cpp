@@ -1,7 +1,9 @@
 // SaveRect and RestoreRect with arbitrary rectangles. The input is a seed for the screen's
 // pattern, the four corners of the saved rectangle, the point and mode of the restore (32-bit
-// each), then optional bytes that overwrite the start of the buffer before the restore (so that
-// its header can say any size).
+// each), a byte saying how the point is placed, then optional bytes that overwrite the start of
+// the buffer before the restore (so that its header can say any size). The point is as given,
+// or (so that the edges of the screen are met often) its low bytes are small offsets from where
+// the saved image just fits at the bottom right, or from the top left corner.
 //
 // SaveRect fails ("Illegal function call") exactly when a corner is off the screen or the image
 // needs more than the buffer's 40,000 bytes, and changes no pixel. Putting the image back where
@@ -95,11 +97,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::ByteReader input(data, size);
   const auto seed = static_cast<std::uint32_t>(input.Int32());
   const long long x1 = input.Int32(), y1 = input.Int32(), x2 = input.Int32(), y2 = input.Int32();
-  const long long x = input.Int32(), y = input.Int32(), mode = input.Int32();
+  const long long given_x = input.Int32(), given_y = input.Int32(), mode = input.Int32();
+  const int placement = input.Byte() % 3;
   const std::string header = input.Rest();
 
   const Image image{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) - std::min(x1, x2) + 1,
                     std::max(y1, y2) - std::min(y1, y2) + 1};
+  long long x = given_x, y = given_y;
+  if (placement == 1) {
+    x = kScreenWidth - image.w + static_cast<std::int8_t>(given_x);
+    y = kScreenHeight - image.h + static_cast<std::int8_t>(given_y);
+  } else if (placement == 2) {
+    x = static_cast<std::int8_t>(given_x);
+    y = static_cast<std::int8_t>(given_y);
+  }
   const bool fits = OnScreen(x1, y1) && OnScreen(x2, y2) &&
                     platform::SavedImageBytes(image.w, image.h) <= SaveBuffer::kBytes;
   fuzz::PowerOn();
