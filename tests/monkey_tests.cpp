@@ -3,13 +3,15 @@
 // whenever the monkey shuts it down. At every poll the monkey checks that
 //   - the error report is not showing;
 //   - the pointer lies inside its ranges, and the ranges are the screen;
-//   - the taskbar is as it was drawn at start-up (the clock aside) while no button is held;
+//   - the taskbar is as it was drawn at start-up, but for the clock and the Run and Shutdown
+//     buttons, each of which shows raised or pressed;
 //   - while the Run dialog is open, nothing outside its rectangle changes;
 //   - when it closes, the screen is what it was before it opened, apart from what the click that
 //     closed it goes on to do (the clock, the Control Panel window, the Shutdown button);
-// and at the end that the heap in use was no larger over the last stretch of events than over
-// the first. The events and seed come from DESK16_MONKEY_EVENTS and DESK16_MONKEY_SEED when set
-// (scripts/monkey runs a million); the default is a short run for the test suite.
+// and at the end that the heap in use, sampled every hundred events, peaked no higher over the
+// last stretch of events than over the first. The events and seed come from DESK16_MONKEY_EVENTS
+// and DESK16_MONKEY_SEED when set (scripts/monkey runs a million); the default is a short run for
+// the test suite.
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -123,15 +125,16 @@ PressedButton DrawnPressed(const char* label, const char* icon, const Box& box, 
 
 class Monkey : public platform::HostPort {
  public:
-  Monkey(long long events, std::uint64_t seed) : events_(events), random_(seed) {
+  // The heap is compared over the first and the last `window_` events: a hundred thousand, or a
+  // third of a shorter run.
+  Monkey(long long events, std::uint64_t seed)
+      : events_(events), window_(std::max(1LL, std::min(100'000LL, events / 3))), random_(seed) {
     pressed_ = {DrawnPressed("Run", "run", kRunButton, 8),
                 DrawnPressed("Shutdown", "shutdwn", kShutdownButton, 275)};
     // The monkey's own screens are all there from the start, so that only the desktop's use of
     // the heap can change.
     for (Pixels* screen : {&now_, &previous_, &taskbar_, &before_, &dialog_})
       screen->assign(kScreenWidth * kScreenHeight, 0);
-    const long long window = std::max(1LL, std::min(100'000LL, events / 3));
-    window_ = window;
   }
 
   // One run of the desktop, from power-on. True when it ended because the events ran out.
@@ -159,8 +162,8 @@ class Monkey : public platform::HostPort {
   long long done() const { return done_; }
   int dialogs() const { return dialogs_; }
   int runs_ended_by_shutdown() const { return shutdowns_; }
-  std::size_t first_window_low() const { return first_low_; }
-  std::size_t last_window_low() const { return last_low_; }
+  std::size_t first_window_peak() const { return first_peak_; }
+  std::size_t last_window_peak() const { return last_peak_; }
   void CountShutdown() { ++shutdowns_; }
 
  private:
@@ -178,7 +181,7 @@ class Monkey : public platform::HostPort {
         mouse.y() > mouse.max_y())
       return Problem("the pointer left its ranges");
     if (!kScreen.Contains(MouseX, MouseY) || MouseButtons < 0 || MouseButtons > 7)
-      return Problem("the mouse state holds a position off the screen");
+      return Problem("the mouse state holds a position off the screen or unknown buttons");
     if (!first_poll_ && machine.video().generation() == generation_) return;
     generation_ = machine.video().generation();
     CheckScreen();
@@ -249,10 +252,10 @@ class Monkey : public platform::HostPort {
   }
 
   void SampleHeap() {
-    if (done_ % 1000 != 0) return;
+    if (done_ % 100 != 0) return;
     const std::size_t heap = HeapInUse();
-    if (done_ < window_) first_low_ = std::min(first_low_, heap);
-    if (done_ >= events_ - window_) last_low_ = std::min(last_low_, heap);
+    if (done_ < window_) first_peak_ = std::max(first_peak_, heap);
+    if (done_ >= events_ - window_) last_peak_ = std::max(last_peak_, heap);
   }
 
   int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
@@ -309,7 +312,7 @@ class Monkey : public platform::HostPort {
   bool in_dialog_ = false;
   int dialogs_ = 0;
   int shutdowns_ = 0;
-  std::size_t first_low_ = SIZE_MAX, last_low_ = SIZE_MAX;
+  std::size_t first_peak_ = 0, last_peak_ = 0;
 };
 
 class InDirectory {
@@ -339,14 +342,17 @@ TEST(MonkeyTest, RandomInputNeverBreaksTheDesktop) {
   // The stream must reach what it is meant to test.
   EXPECT_GT(monkey.dialogs(), 0);
   EXPECT_GT(monkey.runs_ended_by_shutdown(), 0);
-  constexpr std::size_t kSlack = 16 * 1024;
-  EXPECT_LE(monkey.last_window_low(), monkey.first_window_low() + kSlack)
-      << "the heap grew from " << monkey.first_window_low() << " to " << monkey.last_window_low()
+  // Room for what is held only while the Run dialog is open (its 40,000-byte save buffer), which
+  // one window's samples may catch and the other's miss; a leak of as little as a byte every ten
+  // events still shows in a million.
+  constexpr std::size_t kSlack = 64 * 1024;
+  EXPECT_LE(monkey.last_window_peak(), monkey.first_window_peak() + kSlack)
+      << "the heap grew from " << monkey.first_window_peak() << " to " << monkey.last_window_peak()
       << " bytes";
   std::cout << "[ monkey   ] " << monkey.done() << " events, seed " << seed << ", "
             << monkey.dialogs() << " Run dialogs, " << monkey.runs_ended_by_shutdown()
-            << " shutdowns; heap " << monkey.first_window_low() << " -> "
-            << monkey.last_window_low() << " bytes\n";
+            << " shutdowns; heap " << monkey.first_window_peak() << " -> "
+            << monkey.last_window_peak() << " bytes\n";
 }
 
 }  // namespace
