@@ -92,7 +92,8 @@ void BM_SaveRect(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveRect)->Arg(0)->Arg(1);
 
-// Mode 3 alternates two saved images so that the pixels change; mode 4 changes them anyway.
+// The tile is stamped along the rows of a patterned screen, one image over and over, as the
+// background is drawn. The Run dialog's rectangle alternates two images, so each is decoded anew.
 void BM_RestoreRect(benchmark::State& state) {
   const Rect& r = kRects[state.range(0)];
   const int mode = static_cast<int>(state.range(1));
@@ -100,12 +101,15 @@ void BM_RestoreRect(benchmark::State& state) {
   PatternScreen();
   SaveRect(r.x1, r.y1, r.x2, r.y2, images[0]);
   SaveRect(r.x1 + 1, r.y1, r.x2 + 1, r.y2, images[1]);
-  int which = 0;
+  const bool tile = state.range(0) == 0;
+  int x = 0, which = 0;
   for (auto _ : state) {
-    RestoreRect(r.x1, r.y1, images[which], mode);
-    which ^= 1;
+    RestoreRect(tile ? x : r.x1, r.y1, images[which], mode);
+    x = x == 632 ? 0 : x + 8;
+    which = tile ? 0 : which ^ 1;
   }
   Pixels(state, r.pixels());
+  state.SetLabel(tile ? "the tile, one image" : "the Run dialog's rectangle, two images in turn");
 }
 BENCHMARK(BM_RestoreRect)->Args({0, 3})->Args({0, 4})->Args({1, 3})->Args({1, 4});
 
@@ -179,11 +183,18 @@ const std::string& ScriptOf(long lines) {
   return script;
 }
 
+// The parser's time on scripts of growing length. Into a fresh list of steps each time, as the
+// program parses, the time includes getting the list's memory from the system, which for the
+// longest script (its steps take about 140 MB) is fresh pages every time; into a list kept from
+// run to run (cleared, its capacity kept) it is the parser's own work.
+template <bool kFresh>
 void BM_ParseScript(benchmark::State& state) {
   const std::string& script = ScriptOf(state.range(0));
-  std::vector<host::ScriptLine> lines;
   std::string error;
+  std::vector<host::ScriptLine> kept;
   for (auto _ : state) {
+    std::vector<host::ScriptLine> fresh;
+    std::vector<host::ScriptLine>& lines = kFresh ? fresh : kept;
     lines.clear();
     if (!host::ParseScript(script, lines, error)) state.SkipWithError(error.c_str());
     benchmark::DoNotOptimize(lines.data());
@@ -191,11 +202,21 @@ void BM_ParseScript(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ParseScript)
+BENCHMARK_TEMPLATE(BM_ParseScript, true)
+    ->Name("BM_ParseScript/fresh")
     ->Arg(10'000)
     ->Arg(100'000)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->Complexity(benchmark::oN);
+BENCHMARK_TEMPLATE(BM_ParseScript, false)
+    ->Name("BM_ParseScript/kept")
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
     ->Complexity(benchmark::oN);
 
 }  // namespace

@@ -28,7 +28,9 @@ using platform::kScreenWidth;
 constexpr const char* kNoDisplay =
     "desk16: no display available; run it under xvfb-run, or use --headless SCRIPT";
 constexpr int kLargestDefaultScale = 3;
-constexpr std::chrono::milliseconds kFrameTime{16};  // the least time between two presents
+// The least time between two presents: half a display refresh, so that a change waits at most
+// that long for its frame, and a flood of pointer moves is still not presented move by move.
+constexpr std::chrono::milliseconds kFrameTime{8};
 constexpr std::uint64_t kClockStepMs = 500;  // the clock's text can change only on the half second
 
 bool Named(const char* variable) {

@@ -1,0 +1,410 @@
+#!/usr/bin/env python3
+"""Measures desk16 on this machine and writes the figures, with the commands that reproduce
+them, into BENCHMARKS.md: idle CPU and input latency in a window under Xvfb, start-up time,
+peak memory, instructions counted by callgrind, and the Google Benchmark figures.
+
+Usage: bench/measure.py BUILD_DIR   (bench/run builds BUILD_DIR and calls this)
+Only the standard library; the programs it drives: Xvfb, xdotool, valgrind, callgrind_annotate.
+"""
+
+import json
+import os
+import platform
+import re
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+DATA = ROOT / "data"
+SECTION = "## The window, the headless program and the drawing primitives"
+
+
+class Child:
+    """A process of ours: waited for with its resource use, killed if the script ends first."""
+
+    running = []
+
+    def __init__(self, argv, env=None, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                 **kwargs):
+        self.started = time.monotonic()
+        self.proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=stdout,
+                                     stderr=stderr, **kwargs)
+        self.status = None
+        self.usage = None
+        Child.running.append(self)
+
+    def wait(self, timeout):
+        deadline = time.monotonic() + timeout
+        while self.status is None:
+            pid, raw, usage = os.wait4(self.proc.pid, os.WNOHANG)
+            if pid == self.proc.pid:
+                self.status = os.waitstatus_to_exitcode(raw)
+                self.usage = usage
+                self.proc.returncode = self.status
+                Child.running.remove(self)
+                break
+            if time.monotonic() > deadline:
+                raise TimeoutError(f"{self.proc.args[0]} still running after {timeout} s")
+            time.sleep(0.005)
+        return self.status
+
+    def stop(self, sig=signal.SIGTERM, timeout=10):
+        if self.status is None:
+            self.proc.send_signal(sig)
+            try:
+                self.wait(timeout)
+            except TimeoutError:
+                self.proc.kill()
+                self.wait(10)
+        return self.status
+
+    @classmethod
+    def stop_all(cls):
+        for child in list(cls.running):
+            child.stop(signal.SIGKILL)
+
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
+
+
+class Display:
+    """Xvfb on a free display number, for the window measurements."""
+
+    def __enter__(self):
+        read_fd, write_fd = os.pipe()
+        self.server = Child(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1600x1200x24",
+                             "-nolisten", "tcp", "-noreset"], pass_fds=[write_fd])
+        os.close(write_fd)
+        with os.fdopen(read_fd) as reported:
+            number = reported.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.env = dict(os.environ, DISPLAY=":" + number)
+        for name in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
+            self.env.pop(name, None)
+        self.xdotool("mousemove", "1599", "1199")
+        return self
+
+    def __exit__(self, *_):
+        self.server.stop()
+
+    def xdotool(self, *args, timeout=60):
+        subprocess.run(["xdotool", *args], env=self.env, check=True, timeout=timeout,
+                       stdout=subprocess.DEVNULL)
+
+    def window(self, binary, scale, stats_file):
+        """Starts desk16 in a window with --stats and waits for the window to be mapped."""
+        stats = open(stats_file, "w")
+        child = Child([binary, "--data", str(DATA), "--scale", str(scale), "--stats"],
+                      env=self.env, stderr=stats)
+        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                                str(child.proc.pid), "--name", "^Desk16$"], env=self.env,
+                               capture_output=True, text=True, timeout=30, check=True)
+        child.window = found.stdout.split()[0]
+        return child
+
+
+def read_stats(path):
+    text = Path(path).read_text()
+    figures = {}
+    patterns = {
+        "seconds": r"stats: ([\d.]+) s", "frames": r"frames presented: (\d+)",
+        "first_ms": r"the first ([\d.]+) ms", "polls": r"polls: (\d+)",
+        "cpu_percent": r"host CPU: [\d.]+ s, ([\d.]+) %", "p50": r"p50 ([\d.]+) ms",
+        "p99": r"p99 ([\d.]+) ms", "max": r"max ([\d.]+) ms", "inputs": r"over (\d+) inputs",
+        "rests": r"rests: (\d+)",
+    }
+    for name, pattern in patterns.items():
+        found = re.search(pattern, text)
+        if found:
+            figures[name] = float(found.group(1))
+    figures["text"] = text
+    return figures
+
+
+def cpu_ns(pid):
+    """The CPU time of every thread of the process so far, in nanoseconds (from schedstat)."""
+    total = 0
+    for task in Path(f"/proc/{pid}/task").iterdir():
+        total += int((task / "schedstat").read_text().split()[0])
+    return total
+
+
+def measure_idle(display, binary, scratch, seconds=10):
+    child = display.window(binary, 2, scratch / "idle.stats")
+    time.sleep(1)
+    before, start = cpu_ns(child.proc.pid), time.monotonic()
+    time.sleep(seconds)
+    used, wall = cpu_ns(child.proc.pid) - before, time.monotonic() - start
+    child.stop()
+    stats = read_stats(scratch / "idle.stats")
+    return {"percent": 100 * used / 1e9 / wall, "wall": wall, "stats": stats,
+            "rss_kb": child.usage.ru_maxrss}
+
+
+def tour_commands(window, scale):
+    """One round of a person's use: pointer moves, Run, typing, Backspace, Enter, the clock."""
+    def at(x, y):
+        return [str(scale * x + scale - 1), str(scale * y + scale - 1)]
+    commands = []
+    for x, y in [(100, 100), (300, 150), (500, 300), (320, 240), (60, 400), (20, 467)]:
+        commands += ["mousemove", "--window", window, *at(x, y), "sleep", "0.06"]
+    commands += ["click", "1", "sleep", "0.1", "type", "--delay", "60", "notepad",
+                 "sleep", "0.06", "key", "--delay", "60", "BackSpace", "BackSpace", "Return",
+                 "sleep", "0.1"]
+    for _ in range(2):
+        commands += ["mousemove", "--window", window, *at(580, 467), "sleep", "0.06",
+                     "click", "1", "sleep", "0.1"]
+    return commands
+
+
+def measure_latency(display, binary, scratch, scale, rounds=8):
+    child = display.window(binary, scale, scratch / f"latency{scale}.stats")
+    time.sleep(0.5)
+    for _ in range(rounds):
+        display.xdotool(*tour_commands(child.window, scale))
+    child.stop()
+    return read_stats(scratch / f"latency{scale}.stats")
+
+
+def measure_window_start(display, binary, scratch, runs=10):
+    firsts, rss = [], []
+    for run in range(runs):
+        child = display.window(binary, 2, scratch / f"start{run}.stats")
+        time.sleep(0.3)
+        child.stop()
+        firsts.append(read_stats(scratch / f"start{run}.stats")["first_ms"])
+        rss.append(child.usage.ru_maxrss)
+    return {"first_ms": median(firsts), "rss_kb": max(rss)}
+
+
+def run_timed(argv, runs=10, **kwargs):
+    """Median wall time (ms) from start to exit, and the largest peak resident size (kB)."""
+    times, rss = [], []
+    for _ in range(runs):
+        child = Child(argv, **kwargs)
+        child.wait(60)
+        times.append(1000 * (time.monotonic() - child.started))
+        rss.append(child.usage.ru_maxrss)
+    return {"ms": median(times), "rss_kb": max(rss)}
+
+
+def callgrind(binary, pixel_count, scratch):
+    script = scratch / "shoot-once.script"
+    script.write_text("shot start.png\n")
+    out = scratch / "callgrind.out"
+    subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", binary,
+                    "--headless", "--data", str(DATA), str(script)], cwd=scratch, check=True,
+                   capture_output=True)
+    annotated = subprocess.run(["callgrind_annotate", "--inclusive=yes", "--threshold=100",
+                                str(out)], capture_output=True, text=True, check=True).stdout
+    inclusive = {}
+    for line in annotated.splitlines():
+        found = re.match(r"\s*([\d,]+) \(\s*[\d.]+%\)\s+(\S+?):(\w+)\(", line)
+        if found:
+            key = (Path(found.group(2)).name, found.group(3))
+            inclusive[key] = inclusive.get(key, 0) + int(found.group(1).replace(",", ""))
+    total = int(re.search(r"([\d,]+) \(100.0%\)\s+PROGRAM TOTALS", annotated).group(1)
+                .replace(",", ""))
+    services = ["PlotPixel", "DrawLine", "FillBox", "RestoreRect", "SaveRect", "PrintText"]
+    drawing = sum(inclusive.get(("screen.cpp", name), 0) for name in services)
+    counted = subprocess.run([pixel_count, str(DATA)], capture_output=True, text=True).stdout
+    written = int(re.search(r"written\t(\d+)", counted).group(1))
+    restore_pixels = int(re.search(r"RestoreRect\t\d+\t(\d+)", counted).group(1))
+    return {"total": total, "drawing": drawing, "written": written,
+            "restore": inclusive.get(("screen.cpp", "RestoreRect"), 0),
+            "restore_pixels": restore_pixels,
+            "desktop": inclusive.get(("desktop.cpp", "DrawDesktop"), 0),
+            "png": inclusive.get(("png.cpp", "WriteIndexedPng"), 0),
+            "mode_set": inclusive.get(("screen.cpp", "SetGraphicsMode"), 0),
+            "counts": counted}
+
+
+def google_benchmark(bench):
+    found = subprocess.run([bench, "--benchmark_format=json"], capture_output=True, text=True,
+                           check=True).stdout
+    return json.loads(found)["benchmarks"]
+
+
+def verdict(value, target, lower_is_better=True):
+    met = value <= target if lower_is_better else value >= target
+    if not met:
+        return "missed"
+    ratio = target / value if value > 0 else float("inf")
+    return "met" if ratio < 1.5 else f"met, {ratio:.0f}x under" if ratio >= 2 else \
+        f"met, {ratio:.1f}x under"
+
+
+def rate(value):
+    for unit, size in (("G", 1e9), ("M", 1e6), ("k", 1e3)):
+        if value >= size:
+            return f"{value / size:.2f} {unit}"
+    return f"{value:.0f} "
+
+
+def benchmark_rows(results):
+    rows = []
+    for entry in results:
+        if entry.get("run_type") == "aggregate":
+            if entry["name"].endswith("_BigO"):
+                rows.append(f"| {entry['name']} | fitted: {entry['real_time']:.1f} x N "
+                            f"{entry['time_unit']} (O(N)) | |")
+            continue
+        pixels = entry.get("pixels")
+        items = entry.get("items_per_second")
+        speed = (f"{rate(pixels)}pixels/s" if pixels else f"{rate(items)}lines/s" if items
+                 else "")
+        label = f" ({entry['label']})" if entry.get("label") else ""
+        rows.append(f"| {entry['name']}{label} | {entry['real_time']:.3g} {entry['time_unit']} "
+                    f"| {speed} |")
+    return rows
+
+
+def machine():
+    model = ""
+    for line in Path("/proc/cpuinfo").read_text().splitlines():
+        if line.startswith("model name"):
+            model = line.split(":", 1)[1].strip()
+            break
+    xvfb = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "xvfb"], capture_output=True,
+                          text=True).stdout
+    return f"{model}, {os.cpu_count()} cores, Linux {platform.release()}, Xvfb {xvfb}"
+
+
+def write_section(text):
+    path = ROOT / "BENCHMARKS.md"
+    old = path.read_text() if path.exists() else "# Benchmarks\n"
+    start = old.find(SECTION)
+    if start < 0:
+        new = old.rstrip("\n") + "\n\n" + text
+    else:
+        following = old.find("\n## ", start + len(SECTION))
+        new = old[:start] + text + (old[following + 1:] if following >= 0 else "")
+    path.write_text(new)
+
+
+def report(build, figures):
+    idle, small, large = figures["idle"], figures["latency1"], figures["latency2"]
+    cg, start = figures["callgrind"], figures["start"]
+    per_pixel = cg["drawing"] / cg["written"]
+    lines = [
+        SECTION, "",
+        f"Measured by `bench/run` on {machine()}. The window runs under Xvfb (software "
+        "drawing into the window's own surface, no OpenGL); the build is RelWithDebInfo "
+        f"({build.name}).", "",
+        "| what | figure | target | |", "|---|---|---|---|",
+        f"| idle CPU, the desktop in a window untouched for {idle['wall']:.0f} s | "
+        f"{idle['percent']:.3f} % of one core | at most 1 % | {verdict(idle['percent'], 1)} |",
+        f"| input to presented frame, scale 1, {small['inputs']:.0f} inputs | p50 "
+        f"{small['p50']:.1f} ms, p99 {small['p99']:.1f} ms, max {small['max']:.1f} ms | p99 at "
+        f"most 16.7 ms | {verdict(small['p99'], 16.7)} |",
+        f"| input to presented frame, scale 2, {large['inputs']:.0f} inputs | p50 "
+        f"{large['p50']:.1f} ms, p99 {large['p99']:.1f} ms, max {large['max']:.1f} ms | p99 at "
+        f"most 16.7 ms | {verdict(large['p99'], 16.7)} |",
+        f"| start-up in the window: program start to the first frame presented (median of 10) | "
+        f"{start['first_ms']:.1f} ms, plus {figures['pre_main']['ms']:.1f} ms for loading the "
+        "program (median run of `desk16 --help`) | | |",
+        f"| start-up headless: process start to the desktop drawn and the run ended (median of "
+        f"10) | {figures['headless']['ms']:.1f} ms | | |",
+        f"| instructions, headless run that starts, shoots once and ends | {cg['total']:,} "
+        f"(drawing the desktop {cg['desktop'] - cg['png']:,}; the shot's PNG {cg['png']:,}) "
+        "| | |",
+        f"| drawing: the screen services' instructions per pixel written | {cg['drawing']:,} / "
+        f"{cg['written']:,} = {per_pixel:.2f} (the background {cg['restore']:,} / "
+        f"{cg['restore_pixels']:,} = {cg['restore'] / cg['restore_pixels']:.2f}) | at most 4 | "
+        f"{verdict(per_pixel, 4)} |",
+        f"| peak resident size, headless (the Run dialog opened and shot) | "
+        f"{figures['headless_tour']['rss_kb'] / 1024:.1f} MB | at most 8 MB | "
+        f"{verdict(figures['headless_tour']['rss_kb'] / 1024, 8)} |",
+        f"| peak resident size, in the window at scale 2 | {idle['rss_kb'] / 1024:.1f} MB | "
+        f"at most 40 MB | {verdict(idle['rss_kb'] / 1024, 40)} |",
+        "",
+        "How each figure is taken (paths from the checkout, `B` the build directory):",
+        "- Idle CPU: `B/desk16 --data data --scale 2 --stats` under `Xvfb`, its window found with "
+        "`xdotool search --sync`; after 1 s, the CPU time of all its threads (from "
+        "`/proc/PID/task/*/schedstat`) over 10 s of wall time. The host rests until the next "
+        "input or the clock's next half second: `--stats` of that run says "
+        f"`{idle['stats']['text'].splitlines()[3].strip()}`.",
+        "- Input latency: `--stats` in the window, while `xdotool` works it: pointer moves, a "
+        "click on Run, `notepad` typed, two Backspaces, Enter, two clicks on the clock, 60 to "
+        "100 ms apart, 8 rounds. An input's time runs from the host taking its event from SDL "
+        "to the first presented frame whose picture changed after the input reached the "
+        "machine; inputs that change nothing are not counted.",
+        "- Start-up: the first frame's time is `--stats`'s, measured from the start of `main`; "
+        "the headless figure is the wall time of `B/desk16 --headless --data data EMPTY` "
+        "(an empty script ends at the first poll, once the desktop is drawn).",
+        "- Instructions: `valgrind --tool=callgrind B/desk16 --headless --data data S` with S "
+        "holding `shot start.png`, read with `callgrind_annotate --inclusive=yes`. Drawing is "
+        "the inclusive count of the screen services that write pixels (PlotPixel, DrawLine, "
+        "FillBox, RestoreRect, SaveRect, PrintText); the pixels they write come from "
+        "`B/bench/desk16_pixel_count data`, which runs the same start-up with those services "
+        "wrapped and counted (the mode switch's clear of the screen is counted in neither):",
+        "",
+        "```", cg["counts"].rstrip(), "```", "",
+        "- Memory: the peak resident size (`ru_maxrss`) of the runs above; headless, of "
+        "`B/desk16 --headless --data data docs/desktop.script`-like run that also opens the Run "
+        "dialog and writes two shots.",
+        "",
+        "Drawing primitives, `B/bench/desk16_bench` (Google Benchmark; pixels/s counts the "
+        "pixels an operation writes, for SaveRect those it reads, for the start-up desktop "
+        "whole 640x480 screens; Debian's library is built without optimisation, which the "
+        "program warns about, and adds a little to each iteration):",
+        "",
+        "| benchmark | time | rate |", "|---|---|---|",
+        *benchmark_rows(figures["benchmarks"]),
+        "",
+        "The script parser's lines are of every kind in turn (moves, clicks, keys, typing, "
+        "waits, shots, clock settings, comments, blank lines). Parsed into a fresh list, the "
+        "1,000,000-line script's steps (about 140 MB) come from fresh pages of the system "
+        "each time, which is what makes that run slower per line; into a list kept from run "
+        "to run the growth is the parser's own.",
+        "",
+        "Reproduce everything with `bench/run` (it installs what is missing, builds into "
+        "`build-bench` with `-DDESK16_BENCH=ON`, and rewrites this section).",
+        "",
+    ]
+    write_section("\n".join(lines))
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    build = Path(sys.argv[1]).resolve()
+    binary = str(build / "desk16")
+    figures = {}
+    try:
+        with tempfile.TemporaryDirectory(prefix="desk16-bench-") as scratch_name:
+            scratch = Path(scratch_name)
+            with Display() as display:
+                figures["idle"] = measure_idle(display, binary, scratch)
+                figures["latency1"] = measure_latency(display, binary, scratch, 1)
+                figures["latency2"] = measure_latency(display, binary, scratch, 2)
+                figures["start"] = measure_window_start(display, binary, scratch)
+            empty = scratch / "empty.script"
+            empty.write_text("")
+            tour = scratch / "tour.script"
+            tour.write_text("wait 10\nshot a.png\nclick 20 467\nwait 50\ntype notepad\n"
+                            "shot b.png pointer\nkey enter\nwait 20\n")
+            figures["pre_main"] = run_timed([binary, "--help"], stdout=subprocess.DEVNULL)
+            figures["headless"] = run_timed([binary, "--headless", "--data", str(DATA),
+                                             str(empty)])
+            figures["headless_tour"] = run_timed([binary, "--headless", "--data", str(DATA),
+                                                  str(tour)], runs=3, cwd=scratch)
+            figures["callgrind"] = callgrind(binary, str(build / "bench" / "desk16_pixel_count"),
+                                             scratch)
+            figures["benchmarks"] = google_benchmark(str(build / "bench" / "desk16_bench"))
+    finally:
+        Child.stop_all()
+    report(build, figures)
+    print((ROOT / "BENCHMARKS.md").read_text()[(ROOT / "BENCHMARKS.md").read_text()
+                                                 .find(SECTION):])
+
+
+if __name__ == "__main__":
+    main()
