@@ -1,10 +1,12 @@
 // DrawIcon and DrawBackground on arbitrary icon files. The input is one byte choosing the
 // routine, the icon's x and y (16-bit, for DrawIcon), then the whole file.
 //
-// DrawIcon draws nowhere outside its W + 1 by H + 1 rectangle, and either returns with both
-// channels closed or ends with "Input past end of file" or "Overflow". DrawBackground ends as the
-// tiling rules say: once the tile is drawn, it fails with "Illegal function call" exactly when
-// the saved tile is too big or a copy would leave the screen before the 9999 steps run out.
+// DrawIcon draws each pixel of its W + 1 by H + 1 rectangle in its item's colour, column by
+// column, and nothing else; it returns with both channels closed when the file holds all the
+// pixels, and ends with "Input past end of file" or "Overflow" where it does not. DrawBackground
+// ends as the tiling rules say: once the tile is drawn, it fails with "Illegal function call"
+// exactly when the saved tile is too big or a copy would leave the screen before the 9999 steps
+// run out.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,41 +26,65 @@ using platform::kScreenWidth;
 // The error report's two rows of text cells.
 constexpr int kReportRows = 2 * platform::kCellHeight;
 
-// W and H as DrawIcon reads them, or false when the file does not hold two numbers.
-bool FileSize(const std::string& contents, int& w, int& h) {
-  platform::NumberReader reader("size", contents);
-  return fuzz::EndStatus([&] {
-           w = reader.Next();
-           h = reader.Next();
-         }) == -1;
+// Every item of the file up to its end or the first that is out of range, read as DrawIcon
+// reads them.
+std::vector<int> Items(const std::string& contents) {
+  platform::NumberReader reader("items", contents);
+  std::vector<int> items;
+  fuzz::EndStatus([&] {
+    for (;;) items.push_back(reader.Next());
+  });
+  return items;
 }
 
-// The size is read first: a file that fails there puts up its own report, which SetGraphicsMode
-// then clears.
+// The colour PlotPixel draws for a value, or -1 for the transparent 99.
+int Drawn(int value) {
+  if (value == 99) return -1;
+  const int low = value & 0xFF;
+  return low > 15 ? 15 : low;
+}
+
+// The items are read first: reading past their end puts up a report, which SetGraphicsMode then
+// clears. The icon must fail exactly when the file runs out (or overflows) before its last pixel,
+// and every pixel it leaves lit must be its own item's colour: column by column, 99 untouched.
 void CheckIcon(long long x, long long y, const std::string& contents) {
-  int w = -1, h = -1;
-  const bool sized = FileSize(contents, w, h);
+  const std::vector<int> items = Items(contents);
   SetGraphicsMode();
   const int status =
       fuzz::EndStatus([&] { DrawIcon("fuzz", static_cast<int>(x), static_cast<int>(y)); });
-  if (status == -1) {
+  const bool sized = items.size() >= 2;
+  const long long w = sized ? items[0] : -1, h = sized ? items[1] : -1;
+  const long long needed = 2 + (w < 0 || h < 0 ? 0 : (w + 1) * (h + 1));
+  if (sized && static_cast<long long>(items.size()) >= needed) {
+    fuzz::Require(status == -1, "DrawIcon failed on a file that holds all its pixels");
     fuzz::Require(
         !platform::TheMachine().files().is_open(1) && !platform::TheMachine().files().is_open(2),
         "DrawIcon left a channel open");
   } else {
     fuzz::RequireReport(status, {"Input past end of file", "Overflow"});
   }
-  fuzz::Require(sized || status == 1, "DrawIcon drew a file without a size");
-  fuzz::ForEachLitPixel(
-      platform::TheMachine().video().pixels(), status == 1 ? kReportRows : 0,
-      [&](int px, int py, int) {
-        const bool inside = sized && px >= x && px <= x + w && py >= y && py <= y + h;
-        if (!inside) {
-          fuzz::Broken("DrawIcon drew at " + std::to_string(px) + "," + std::to_string(py) +
-                       " outside its " + std::to_string(w + 1) + "x" + std::to_string(h + 1) +
-                       " rectangle at " + std::to_string(x) + "," + std::to_string(y));
-        }
-      });
+  const int first_row = status == 1 ? kReportRows : 0;
+  const platform::Video& video = platform::TheMachine().video();
+  fuzz::ForEachLitPixel(video.pixels(), first_row, [&](int px, int py, int colour) {
+    const bool inside = sized && px >= x && px <= x + w && py >= y && py <= y + h;
+    const long long item = inside ? 2 + (px - x) * (h + 1) + (py - y) : 0;
+    if (!inside || item >= static_cast<long long>(items.size()) || Drawn(items[item]) != colour) {
+      fuzz::Broken("DrawIcon drew colour " + std::to_string(colour) + " at " + std::to_string(px) +
+                   "," + std::to_string(py) + " for a " + std::to_string(w + 1) + "x" +
+                   std::to_string(h + 1) + " icon at " + std::to_string(x) + "," +
+                   std::to_string(y));
+    }
+  });
+  if (!sized || w < 0 || h < 0) return;
+  for (std::size_t item = 2; item < items.size() && static_cast<long long>(item) < needed; ++item) {
+    const long long px = x + static_cast<long long>(item - 2) / (h + 1);
+    const long long py = y + static_cast<long long>(item - 2) % (h + 1);
+    const bool visible = px >= 0 && px < kScreenWidth && py >= first_row && py < kScreenHeight;
+    if (visible && Drawn(items[item]) > 0 && video.pixel(px, py) != Drawn(items[item])) {
+      fuzz::Broken("DrawIcon left " + std::to_string(px) + "," + std::to_string(py) +
+                   " without its colour " + std::to_string(Drawn(items[item])));
+    }
+  }
 }
 
 // Whether the tiling of a W x H tile (sizes as in the file) ends in "Illegal function call":
@@ -81,8 +107,9 @@ bool TilingFails(long long w, long long h) {
 }
 
 void CheckBackground(const std::string& contents) {
-  int w = 0, h = 0;
-  const bool sized = FileSize(contents, w, h);
+  const std::vector<int> items = Items(contents);
+  const bool sized = items.size() >= 2;
+  const int w = sized ? items[0] : 0, h = sized ? items[1] : 0;
   SetGraphicsMode();
   const int status = fuzz::EndStatus([] { DrawBackground(); });
   if (!sized) {
