@@ -3,7 +3,7 @@
 them, into BENCHMARKS.md: idle CPU and input latency in a window under Xvfb, start-up time,
 peak memory, instructions counted by callgrind, and the Google Benchmark figures.
 
-Usage: bench/measure.py BUILD_DIR   (bench/run builds BUILD_DIR and calls this)
+Usage: bench/measure.py [--report-only] BUILD_DIR   (bench/run builds BUILD_DIR and calls this)
 Only the standard library; the programs it drives: Xvfb, xdotool, valgrind, callgrind_annotate.
 """
 
@@ -136,16 +136,30 @@ def cpu_ns(pid):
     return total
 
 
+def vm_hwm(pid):
+    """The process's peak resident size so far, in kB. (Its ru_maxrss would also count the
+    measuring script, which it was forked from.)"""
+    found = re.search(r"VmHWM:\s+(\d+) kB", Path(f"/proc/{pid}/status").read_text())
+    return int(found.group(1))
+
+
+def peak_memory(tool, argv, **kwargs):
+    """The peak resident size (kB) of a run to its end, started from the small
+    desk16_peak_memory so that nothing of this script's size is counted."""
+    done = subprocess.run([tool, *argv], capture_output=True, text=True, check=True, **kwargs)
+    return int(re.search(r"peak (\d+) kB", done.stderr).group(1))
+
+
 def measure_idle(display, binary, scratch, seconds=10):
     child = display.window(binary, 2, scratch / "idle.stats")
     time.sleep(1)
     before, start = cpu_ns(child.proc.pid), time.monotonic()
     time.sleep(seconds)
     used, wall = cpu_ns(child.proc.pid) - before, time.monotonic() - start
+    peak_kb = vm_hwm(child.proc.pid)
     child.stop()
     stats = read_stats(scratch / "idle.stats")
-    return {"percent": 100 * used / 1e9 / wall, "wall": wall, "stats": stats,
-            "rss_kb": child.usage.ru_maxrss}
+    return {"percent": 100 * used / 1e9 / wall, "wall": wall, "stats": stats, "rss_kb": peak_kb}
 
 
 def tour_commands(window, scale):
@@ -174,25 +188,23 @@ def measure_latency(display, binary, scratch, scale, rounds=8):
 
 
 def measure_window_start(display, binary, scratch, runs=10):
-    firsts, rss = [], []
+    firsts = []
     for run in range(runs):
         child = display.window(binary, 2, scratch / f"start{run}.stats")
         time.sleep(0.3)
         child.stop()
         firsts.append(read_stats(scratch / f"start{run}.stats")["first_ms"])
-        rss.append(child.usage.ru_maxrss)
-    return {"first_ms": median(firsts), "rss_kb": max(rss)}
+    return {"first_ms": median(firsts)}
 
 
 def run_timed(argv, runs=10, **kwargs):
-    """Median wall time (ms) from start to exit, and the largest peak resident size (kB)."""
-    times, rss = [], []
+    """Median wall time (ms) from start to exit."""
+    times = []
     for _ in range(runs):
         child = Child(argv, **kwargs)
         child.wait(60)
         times.append(1000 * (time.monotonic() - child.started))
-        rss.append(child.usage.ru_maxrss)
-    return {"ms": median(times), "rss_kb": max(rss)}
+    return {"ms": median(times)}
 
 
 def callgrind(binary, pixel_count, scratch):
@@ -206,7 +218,7 @@ def callgrind(binary, pixel_count, scratch):
                                 str(out)], capture_output=True, text=True, check=True).stdout
     inclusive = {}
     for line in annotated.splitlines():
-        found = re.match(r"\s*([\d,]+) \(\s*[\d.]+%\)\s+(\S+?):(\w+)\(", line)
+        found = re.match(r"\s*([\d,]+) \(\s*[\d.]+%\)\s+(\S+?):(?:[\w:]+::)?(\w+)\(", line)
         if found:
             key = (Path(found.group(2)).name, found.group(3))
             inclusive[key] = inclusive.get(key, 0) + int(found.group(1).replace(",", ""))
@@ -251,17 +263,20 @@ def rate(value):
 def benchmark_rows(results):
     rows = []
     for entry in results:
-        if entry.get("run_type") == "aggregate":
-            if entry["name"].endswith("_BigO"):
-                rows.append(f"| {entry['name']} | fitted: {entry['real_time']:.1f} x N "
-                            f"{entry['time_unit']} (O(N)) | |")
+        name = entry["name"].replace("/min_time:1.000", "")
+        if entry.get("aggregate_name") == "BigO":
+            rows.append(f"| {name.removesuffix('_BigO')}, fitted | "
+                        f"{entry['real_coefficient']:.0f} {entry['time_unit']} x N | |")
+            continue
+        if entry.get("aggregate_name") == "RMS":
+            rows[-1] = rows[-1].removesuffix(" |") + f"RMS error {100 * entry['rms']:.0f} % |"
             continue
         pixels = entry.get("pixels")
         items = entry.get("items_per_second")
         speed = (f"{rate(pixels)}pixels/s" if pixels else f"{rate(items)}lines/s" if items
                  else "")
         label = f" ({entry['label']})" if entry.get("label") else ""
-        rows.append(f"| {entry['name']}{label} | {entry['real_time']:.3g} {entry['time_unit']} "
+        rows.append(f"| {name}{label} | {entry['real_time']:.3g} {entry['time_unit']} "
                     f"| {speed} |")
     return rows
 
@@ -347,9 +362,10 @@ def report(build, figures):
         "wrapped and counted (the mode switch's clear of the screen is counted in neither):",
         "",
         "```", cg["counts"].rstrip(), "```", "",
-        "- Memory: the peak resident size (`ru_maxrss`) of the runs above; headless, of "
-        "`B/desk16 --headless --data data docs/desktop.script`-like run that also opens the Run "
-        "dialog and writes two shots.",
+        "- Memory: headless, `B/bench/desk16_peak_memory B/desk16 --headless --data data T` "
+        "(the peak resident size of a run whose script T opens the Run dialog, types a name and "
+        "writes two shots); in the window, the idle run's `VmHWM` just before it ends. SDL is "
+        "loaded only for the window, so a headless run never maps it and the libraries behind it.",
         "",
         "Drawing primitives, `B/bench/desk16_bench` (Google Benchmark; pixels/s counts the "
         "pixels an operation writes, for SaveRect those it reads, for the start-up desktop "
@@ -372,10 +388,7 @@ def report(build, figures):
     write_section("\n".join(lines))
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    build = Path(sys.argv[1]).resolve()
+def measure(build):
     binary = str(build / "desk16")
     figures = {}
     try:
@@ -394,16 +407,33 @@ def main():
             figures["pre_main"] = run_timed([binary, "--help"], stdout=subprocess.DEVNULL)
             figures["headless"] = run_timed([binary, "--headless", "--data", str(DATA),
                                              str(empty)])
-            figures["headless_tour"] = run_timed([binary, "--headless", "--data", str(DATA),
-                                                  str(tour)], runs=3, cwd=scratch)
+            figures["headless_tour"] = {"rss_kb": peak_memory(
+                str(build / "bench" / "desk16_peak_memory"),
+                [binary, "--headless", "--data", str(DATA), str(tour)], cwd=scratch)}
             figures["callgrind"] = callgrind(binary, str(build / "bench" / "desk16_pixel_count"),
                                              scratch)
             figures["benchmarks"] = google_benchmark(str(build / "bench" / "desk16_bench"))
     finally:
         Child.stop_all()
+    return figures
+
+
+def main():
+    """Measures and writes the section; with --report-only, writes it from the figures kept
+    by the last measuring run (BUILD_DIR/bench/figures.json)."""
+    args = [arg for arg in sys.argv[1:] if arg != "--report-only"]
+    if len(args) != 1:
+        sys.exit(__doc__)
+    build = Path(args[0]).resolve()
+    kept = build / "bench" / "figures.json"
+    if "--report-only" in sys.argv:
+        figures = json.loads(kept.read_text())
+    else:
+        figures = measure(build)
+        kept.write_text(json.dumps(figures, indent=1))
     report(build, figures)
-    print((ROOT / "BENCHMARKS.md").read_text()[(ROOT / "BENCHMARKS.md").read_text()
-                                                 .find(SECTION):])
+    text = (ROOT / "BENCHMARKS.md").read_text()
+    print(text[text.find(SECTION):])
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "host/sdl_host.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -25,6 +26,60 @@ namespace {
 using platform::kScreenHeight;
 using platform::kScreenWidth;
 
+// The SDL functions the window uses, looked up only when a window is wanted: a headless run then
+// never loads SDL and the dozens of libraries behind it, some 4 MB of memory.
+// clang-format off
+#define DESK16_SDL_FUNCTIONS(X) \
+  X(SDL_CreateWindow) \
+  X(SDL_DestroyWindow) \
+  X(SDL_FillRect) \
+  X(SDL_GetDisplayUsableBounds) \
+  X(SDL_GetError) \
+  X(SDL_GetWindowFlags) \
+  X(SDL_GetWindowSize) \
+  X(SDL_GetWindowSurface) \
+  X(SDL_Init) \
+  X(SDL_LockSurface) \
+  X(SDL_MapRGB) \
+  X(SDL_PollEvent) \
+  X(SDL_Quit) \
+  X(SDL_SetHint) \
+  X(SDL_SetWindowFullscreen) \
+  X(SDL_SetWindowMinimumSize) \
+  X(SDL_ShowCursor) \
+  X(SDL_StartTextInput) \
+  X(SDL_UnlockSurface) \
+  X(SDL_UpdateWindowSurface) \
+  X(SDL_UpdateWindowSurfaceRects) \
+  X(SDL_WaitEventTimeout)
+// clang-format on
+
+struct SdlFunctions {
+#define DESK16_SDL_POINTER(name) decltype(&::name) name = nullptr;
+  DESK16_SDL_FUNCTIONS(DESK16_SDL_POINTER)
+#undef DESK16_SDL_POINTER
+};
+SdlFunctions sdl;
+
+constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
+
+bool LoadSdl(std::string& error) {
+  void* library = dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    error = dlerror();
+    return false;
+  }
+#define DESK16_SDL_LOOKUP(name)                                           \
+  sdl.name = reinterpret_cast<decltype(sdl.name)>(dlsym(library, #name)); \
+  if (sdl.name == nullptr) {                                              \
+    error = std::string(kSdlLibrary) + " has no " #name;                  \
+    return false;                                                         \
+  }
+  DESK16_SDL_FUNCTIONS(DESK16_SDL_LOOKUP)
+#undef DESK16_SDL_LOOKUP
+  return true;
+}
+
 constexpr const char* kNoDisplay =
     "desk16: no display available; run it under xvfb-run, or use --headless SCRIPT";
 constexpr int kLargestDefaultScale = 3;
@@ -38,18 +93,19 @@ bool Named(const char* variable) {
   return value != nullptr && *value != '\0';
 }
 
-// Asks SDL for the display the environment names. Left to itself, SDL falls back to an invisible
-// off-screen driver when the display named cannot be opened, and tries Wayland (which complains
-// on standard error) where only an X display is named. False when no display is named at all.
-bool ChooseVideoDriver() {
+// The video driver to ask SDL for: the one the environment names (nullptr: SDL's own choice), or
+// else for the display it names. Left to itself, SDL falls back to an invisible off-screen driver
+// when the display named cannot be opened, and tries Wayland (which complains on standard
+// error) where only an X display is named. False when no display is named at all.
+bool ChooseVideoDriver(const char*& driver) {
+  driver = nullptr;
   if (Named("SDL_VIDEODRIVER")) return true;
   if (Named("WAYLAND_DISPLAY")) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, Named("DISPLAY") ? "wayland,x11" : "wayland");
+    driver = Named("DISPLAY") ? "wayland,x11" : "wayland";
     return true;
   }
-  if (!Named("DISPLAY")) return false;
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  return true;
+  driver = "x11";
+  return Named("DISPLAY");
 }
 
 struct ExtendedKey {
@@ -183,7 +239,7 @@ class WindowPicture {
 void WindowPicture::Attach(SDL_Window* window) {
   window_ = window;
   int width = 0, height = 0;
-  SDL_GetWindowSize(window, &width, &height);
+  sdl.SDL_GetWindowSize(window, &width, &height);
   Resized(width, height);
 }
 
@@ -196,7 +252,7 @@ bool WindowPicture::UseSurface(SDL_Surface* surface) {
   Resized(surface->w, surface->h);
   for (std::size_t i = 0; i < mapped_.size(); ++i) {
     const platform::Rgb& c = platform::kDefaultPalette[i];
-    mapped_[i] = SDL_MapRGB(surface->format, c.r, c.g, c.b);
+    mapped_[i] = sdl.SDL_MapRGB(surface->format, c.r, c.g, c.b);
   }
   return true;
 }
@@ -223,15 +279,15 @@ void WindowPicture::Write(SDL_Surface* surface, const std::uint8_t* composed,
 }
 
 bool WindowPicture::Show(const std::uint8_t* composed, bool whole) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  SDL_Surface* surface = sdl.SDL_GetWindowSurface(window_);
   if (surface == nullptr) return false;
   whole = UseSurface(surface) || whole;
   Box box = whole ? Box{0, 0, kScreenWidth, kScreenHeight} : ChangedBox(composed, shown_.data());
   box = {std::max(box.left, layout_.first_x()), std::max(box.top, layout_.first_y()),
          std::min(box.right, layout_.end_x()), std::min(box.bottom, layout_.end_y())};
   if (box.empty() && !whole) return false;
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (SDL_MUSTLOCK(surface) && sdl.SDL_LockSurface(surface) != 0) return false;
+  if (whole) sdl.SDL_FillRect(surface, nullptr, sdl.SDL_MapRGB(surface->format, 0, 0, 0));
   if (!box.empty()) {
     switch (surface->format->BytesPerPixel) {
       case 4:
@@ -245,17 +301,17 @@ bool WindowPicture::Show(const std::uint8_t* composed, bool whole) {
         break;
     }
   }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (SDL_MUSTLOCK(surface)) sdl.SDL_UnlockSurface(surface);
   for (int y = box.top; y < box.bottom; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * kScreenWidth;
     std::copy(composed + row + box.left, composed + row + box.right,
               shown_.begin() + row + box.left);
   }
-  if (whole) return SDL_UpdateWindowSurface(window_) == 0;
+  if (whole) return sdl.SDL_UpdateWindowSurface(window_) == 0;
   const int scale = layout_.scale;
   SDL_Rect changed{layout_.left + box.left * scale, layout_.top + box.top * scale,
                    (box.right - box.left) * scale, (box.bottom - box.top) * scale};
-  return SDL_UpdateWindowSurfaceRects(window_, &changed, 1) == 0;
+  return sdl.SDL_UpdateWindowSurfaceRects(window_, &changed, 1) == 0;
 }
 
 class SdlHost : public platform::HostPort {
@@ -306,7 +362,7 @@ class SdlHost : public platform::HostPort {
 
 int DefaultScale() {
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  if (sdl.SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
   int fits = std::min(usable.w / kScreenWidth, usable.h / kScreenHeight);
   return std::clamp(fits, 1, kLargestDefaultScale);
 }
@@ -318,21 +374,21 @@ SdlHost::SdlHost(const WindowOptions& options) : options_(options) {
 bool SdlHost::Open(std::string& error) {
   int scale = options_.scale > 0 ? options_.scale : DefaultScale();
   Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  window_ = SDL_CreateWindow("Desk16", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kScreenWidth * scale, kScreenHeight * scale, flags);
+  window_ = sdl.SDL_CreateWindow("Desk16", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 kScreenWidth * scale, kScreenHeight * scale, flags);
   if (window_ == nullptr) {
-    error = SDL_GetError();
+    error = sdl.SDL_GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
+  sdl.SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
   picture_.Attach(window_);
-  SDL_ShowCursor(SDL_DISABLE);
-  SDL_StartTextInput();
+  sdl.SDL_ShowCursor(SDL_DISABLE);
+  sdl.SDL_StartTextInput();
   return true;
 }
 
 SdlHost::~SdlHost() {
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (window_ != nullptr) sdl.SDL_DestroyWindow(window_);
 }
 
 // Table of one poll:
@@ -359,7 +415,7 @@ bool SdlHost::Poll() {
 bool SdlHost::Update() {
   events_handled_ = false;
   SDL_Event event;
-  while (SDL_PollEvent(&event)) HandleEvent(event);
+  while (sdl.SDL_PollEvent(&event)) HandleEvent(event);
   bool applied = ApplyPointerQueue();
   SetClock();
   return events_handled_ || applied;
@@ -459,8 +515,8 @@ void SdlHost::PushKey(platform::Key key, StatsClock::time_point at) {
 }
 
 void SdlHost::ToggleFullscreen() {
-  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  bool full = (sdl.SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  sdl.SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   window_needs_present_ = true;
 }
 
@@ -506,7 +562,7 @@ void SdlHost::Rest() {
     stats_.latency.Settled();
   }
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout)) == 1) {
+  if (sdl.SDL_WaitEventTimeout(&event, static_cast<int>(timeout)) == 1) {
     end = RestEnd::kEvent;
     HandleEvent(event);
   }
@@ -516,17 +572,27 @@ void SdlHost::Rest() {
 }  // namespace
 
 int RunWindow(const WindowOptions& options, std::ostream& err) {
+  const char* driver = nullptr;
+  if (!ChooseVideoDriver(driver)) {
+    err << kNoDisplay << "\n";
+    return 1;
+  }
+  std::string error;
+  if (!LoadSdl(error)) {
+    err << "desk16: cannot load SDL2 for the window (" << error << "); use --headless SCRIPT\n";
+    return 1;
+  }
+  if (driver != nullptr) sdl.SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
   // The picture is written into the window's own surface; without this SDL would try an OpenGL
   // context first to decide, which costs tens of megabytes for nothing.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (!ChooseVideoDriver() || SDL_Init(SDL_INIT_VIDEO) != 0) {
+  sdl.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (sdl.SDL_Init(SDL_INIT_VIDEO) != 0) {
     err << kNoDisplay << "\n";
     return 1;
   }
   int status = 1;
   {
     SdlHost window(options);
-    std::string error;
     if (window.Open(error)) {
       status = RunDesktop(window, [&window] { window.SetClock(); });
       if (options.stats) err << window.StatsReport();
@@ -534,7 +600,7 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
       err << "desk16: cannot open the window: " << error << "\n";
     }
   }
-  SDL_Quit();
+  sdl.SDL_Quit();
   return status;
 }
 

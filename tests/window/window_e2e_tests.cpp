@@ -101,9 +101,9 @@ std::string TourScript(const std::string& clock_line, const std::vector<Step>& s
   return script + ending;
 }
 
-class WindowTourTest : public WindowTest, public ::testing::WithParamInterface<int> {};
+class RealWindowTourTest : public RealWindowTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(WindowTourTest, EveryStepLooksAsHeadlessAndShutdownEndsWith0) {
+TEST_P(RealWindowTourTest, EveryStepLooksAsHeadlessAndShutdownEndsWith0) {
   const int scale = GetParam();
   const Placement placement{scale, 0, 0};
   std::vector<std::string> names;
@@ -124,7 +124,7 @@ TEST_P(WindowTourTest, EveryStepLooksAsHeadlessAndShutdownEndsWith0) {
   EXPECT_EQ(ExitStatus(), headless_status) << Desk16Errors();
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, WindowTourTest, ::testing::Values(1, 2),
+INSTANTIATE_TEST_SUITE_P(Scales, RealWindowTourTest, ::testing::Values(1, 2),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return "Scale" + std::to_string(info.param);
                          });
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, WindowTourTest, ::testing::Values(1, 2),
 // Resized, the window keeps the picture at the largest whole scale that fits, centred on black,
 // and the pointer still lands on the pixel it is over. Closing the window then ends the run as
 // the end of a script does.
-TEST_F(WindowTest, AResizedWindowIsLetterboxedAndClosingItEndsWith0) {
+TEST_F(RealWindowTest, AResizedWindowIsLetterboxedAndClosingItEndsWith0) {
   const std::vector<Step> moves = {{"pointer-at-100-50", Act::kMove, 100, 50},
                                    {"pointer-at-the-last-pixel", Act::kMove, 639, 479}};
   std::vector<std::string> names;
@@ -164,7 +164,7 @@ TEST_F(WindowTest, AResizedWindowIsLetterboxedAndClosingItEndsWith0) {
 
 // Without its icon files the desktop shows the error report in the window; a key ends the run
 // with status 1, and so does closing the window while the report waits.
-TEST_F(WindowTest, TheErrorReportShowsAndEndsWith1ByKeyOrByClosing) {
+TEST_F(RealWindowTest, TheErrorReportShowsAndEndsWith1ByKeyOrByClosing) {
   const fs::path empty = dir_.path() / "no-icons";
   fs::create_directories(empty);
   std::vector<Screen> shots;

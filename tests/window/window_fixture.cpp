@@ -82,7 +82,7 @@ void WritePicture(const fs::path& path, const Screen& screen) {
 
 }  // namespace
 
-void WindowTest::SetUp() {
+void RealWindowTest::SetUp() {
   for (const char* tool : {"Xvfb", "xdotool"}) {
     if (OnPath(tool)) continue;
     const std::string why = std::string(tool) +
@@ -98,9 +98,9 @@ void WindowTest::SetUp() {
   Xdo({"mousemove", std::to_string(kDisplayWidth - 1), std::to_string(kDisplayHeight - 1)});
 }
 
-fs::path WindowTest::DataDir() { return fs::path(DESK16_SOURCE_DIR) / "data"; }
+fs::path RealWindowTest::DataDir() { return fs::path(DESK16_SOURCE_DIR) / "data"; }
 
-void WindowTest::Xdo(const std::vector<std::string>& args) {
+void RealWindowTest::Xdo(const std::vector<std::string>& args) {
   Launch launch;
   launch.argv = {"xdotool"};
   launch.argv.insert(launch.argv.end(), args.begin(), args.end());
@@ -112,7 +112,7 @@ void WindowTest::Xdo(const std::vector<std::string>& args) {
   ASSERT_EQ(*outcome.status, 0) << "xdotool" << command << ": " << outcome.err;
 }
 
-void WindowTest::StartWindow(const std::vector<std::string>& args, const fs::path& data) {
+void RealWindowTest::StartWindow(const std::vector<std::string>& args, const fs::path& data) {
   Launch launch;
   launch.argv = {DESK16_BINARY, "--data", data.string()};
   launch.argv.insert(launch.argv.end(), args.begin(), args.end());
@@ -135,12 +135,12 @@ void WindowTest::StartWindow(const std::vector<std::string>& args, const fs::pat
   Xdo({"windowfocus", std::to_string(window_)});
 }
 
-int WindowTest::ExitStatus(std::chrono::milliseconds timeout) {
+int RealWindowTest::ExitStatus(std::chrono::milliseconds timeout) {
   std::optional<int> status = desk16_.Wait(timeout);
   return status ? *status : -1;
 }
 
-std::string WindowTest::ReadScreen(const Placement& placement, Screen& screen) {
+std::string RealWindowTest::ReadScreen(const Placement& placement, Screen& screen) {
   Capture capture;
   std::string error;
   if (!x_.Read(window_, capture, error)) return error;
@@ -166,8 +166,8 @@ std::string WindowTest::ReadScreen(const Placement& placement, Screen& screen) {
   return "";
 }
 
-std::string WindowTest::WaitForPicture(const Screen& expected, const Placement& placement,
-                                       const std::string& name) {
+std::string RealWindowTest::WaitForPicture(const Screen& expected, const Placement& placement,
+                                           const std::string& name) {
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   Screen actual;
   std::string difference;
@@ -187,8 +187,9 @@ std::string WindowTest::WaitForPicture(const Screen& expected, const Placement& 
   return name + ": " + difference + " (pictures in " + failures.string() + ")";
 }
 
-int WindowTest::RunHeadless(const std::string& script, const std::vector<std::string>& shot_names,
-                            std::vector<Screen>& shots, const fs::path& data) {
+int RealWindowTest::RunHeadless(const std::string& script,
+                                const std::vector<std::string>& shot_names,
+                                std::vector<Screen>& shots, const fs::path& data) {
   dir_.Write("steps.script", script);
   Launch launch;
   launch.argv = {DESK16_BINARY, "--headless", "--data", data.string(),

@@ -32,7 +32,7 @@ struct Placement {
   int WindowY(int y, int dy = 0) const { return top + scale * y + dy; }
 };
 
-class WindowTest : public ::testing::Test {
+class RealWindowTest : public ::testing::Test {
  protected:
   static constexpr int kDisplayWidth = 1600, kDisplayHeight = 1200;
 
