@@ -195,7 +195,8 @@ TEST(WindowWithoutDisplay, SaysWhatToDoInOneLineAndExitsWith1) {
     Launch launch;
     launch.argv = {DESK16_BINARY, "--data", std::string(DESK16_SOURCE_DIR) + "/data"};
     launch.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
-    if (!display.empty()) launch.env = {display};
+    launch.env = Desk16Environment();
+    if (!display.empty()) launch.env.push_back(display);
     Outcome outcome = RunToEnd(launch, 30s, dir.path());
     SCOPED_TRACE(display.empty() ? "no DISPLAY" : display);
     EXPECT_EQ(outcome.status, 1);

@@ -116,7 +116,8 @@ void RealWindowTest::StartWindow(const std::vector<std::string>& args, const fs:
   Launch launch;
   launch.argv = {DESK16_BINARY, "--data", data.string()};
   launch.argv.insert(launch.argv.end(), args.begin(), args.end());
-  launch.env = {"DISPLAY=" + display_.name()};
+  launch.env = Desk16Environment();
+  launch.env.push_back("DISPLAY=" + display_.name());
   launch.unset = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
   launch.err = dir_.path() / "desk16.err";
   std::string error;
@@ -126,7 +127,7 @@ void RealWindowTest::StartWindow(const std::vector<std::string>& args, const fs:
   search.argv = {"xdotool",       "search",  "--sync",
                  "--onlyvisible", "--pid",   std::to_string(desk16_.pid()),
                  "--name",        "^Desk16$"};
-  search.env = launch.env;
+  search.env = {"DISPLAY=" + display_.name()};
   Outcome found = RunToEnd(search, 15s, dir_.path());
   ASSERT_TRUE(found.status) << "no Desk16 window was mapped within 15 s; desk16 said: "
                             << Desk16Errors();
@@ -206,6 +207,11 @@ int RealWindowTest::RunHeadless(const std::string& script,
     shots.push_back(std::move(shot));
   }
   return outcome.status ? *outcome.status : -1;
+}
+
+std::vector<std::string> Desk16Environment() {
+  return {"LSAN_OPTIONS=suppressions=" + std::string(DESK16_SOURCE_DIR) +
+          "/tests/window/lsan.supp:print_suppressions=0"};
 }
 
 std::string ClockLineForTheNext(std::chrono::seconds needed) {

@@ -67,6 +67,10 @@ class RealWindowTest : public ::testing::Test {
   unsigned long window_ = 0;
 };
 
+// What desk16 gets added to its environment in these tests: in a LeakSanitizer build, the
+// suppression of libdbus's allocations (tests/window/lsan.supp).
+std::vector<std::string> Desk16Environment();
+
 // "clock HH:MM:SS.hh MM-DD-YYYY" for the local time now, once the minute the desktop shows
 // (its seconds rounded from the hundredths) will stay the same for `needed`: the call waits
 // for the next minute when it would not.
