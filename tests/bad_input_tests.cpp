@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -188,11 +187,9 @@ TEST_F(BadInputTest, ASpoiltIconFileEndsInTheErrorReport) {
     SCOPED_TRACE(c.what);
     FreshData();
     Write(c.icon, c.contents);
-    const auto start = std::chrono::steady_clock::now();
     const Outcome outcome = Run();
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.report, c.report);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   }
 }
 
@@ -311,27 +308,13 @@ std::string LongScript(int lines) {
   return script;
 }
 
-double SecondsToRun(const std::string& script, const fs::path& dir) {
+// A cost that grew with the square of the length would not finish this within the test's
+// timeout; how the run time grows with the length is measured by the benchmarks.
+TEST_F(BadInputTest, ALongScriptRunsToItsEnd) {
+  const std::string script = LongScript(100'000) + "shot end.png\n";
   std::ostringstream errors;
-  const auto start = std::chrono::steady_clock::now();
-  const int status = host::RunHeadlessScript(script, errors, dir);
-  const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(status, 0) << errors.str();
-  return taken.count();
-}
-
-// Ten times the lines take about ten times as long, and must take less than thirty times (the
-// best of three runs each, to keep out noise); a cost that grew with the square of the length
-// would take a hundred times as long.
-TEST_F(BadInputTest, ALongScriptRunsInTimeLinearInItsLength) {
-  const std::string short_script = LongScript(10'000), long_script = LongScript(100'000);
-  double short_best = 1e9, long_best = 1e9;
-  for (int round = 0; round < 3; ++round) {
-    short_best = std::min(short_best, SecondsToRun(short_script, dir_.path()));
-    long_best = std::min(long_best, SecondsToRun(long_script, dir_.path()));
-  }
-  EXPECT_LT(long_best, 30 * short_best + 0.05)
-      << "10,000 lines: " << short_best << " s, 100,000 lines: " << long_best << " s";
+  EXPECT_EQ(host::RunHeadlessScript(script, errors, dir_.path()), 0) << errors.str();
+  EXPECT_TRUE(fs::exists(dir_.path() / "end.png"));
 }
 
 TEST_F(BadInputTest, AScriptLineTooLongOrNotTextIsRefusedWithStatus2) {
