@@ -304,6 +304,12 @@ def write_section(text):
     path.write_text(new)
 
 
+def loads_sdl_at_start(binary):
+    """True when the program names libSDL2 among the libraries loaded at its start."""
+    dynamic = subprocess.run(["readelf", "-d", binary], capture_output=True, text=True).stdout
+    return "libSDL2" in dynamic
+
+
 def report(build, figures):
     idle, small, large = figures["idle"], figures["latency1"], figures["latency2"]
     cg, start = figures["callgrind"], figures["start"]
@@ -365,7 +371,10 @@ def report(build, figures):
         "- Memory: headless, `B/bench/desk16_peak_memory B/desk16 --headless --data data T` "
         "(the peak resident size of a run whose script T opens the Run dialog, types a name and "
         "writes two shots); in the window, the idle run's `VmHWM` just before it ends. SDL is "
-        "loaded only for the window, so a headless run never maps it and the libraries behind it.",
+        "looked up only for the window, so a headless run maps neither it nor the libraries "
+        "behind it, provided desk16 is linked with `--as-needed` (without, the loader maps them "
+        "at start all the same, about 4 MB more; this build "
+        + ("DOES" if figures["sdl_at_start"] else "does not") + " load them at start).",
         "",
         "Drawing primitives, `B/bench/desk16_bench` (Google Benchmark; pixels/s counts the "
         "pixels an operation writes, for SaveRect those it reads, for the start-up desktop "
@@ -431,6 +440,7 @@ def main():
     else:
         figures = measure(build)
         kept.write_text(json.dumps(figures, indent=1))
+    figures["sdl_at_start"] = loads_sdl_at_start(str(build / "desk16"))
     report(build, figures)
     text = (ROOT / "BENCHMARKS.md").read_text()
     print(text[text.find(SECTION):])
