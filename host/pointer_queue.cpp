@@ -12,8 +12,12 @@ void PointerQueue::Move(int x, int y) {
 }
 
 void PointerQueue::Buttons(int bits) {
-  if (entries_.size() >= kLongest && entries_.back().is_button) {
-    entries_.back().bits = bits;
+  if (entries_.size() >= kLongest) {
+    // Full: the change replaces the last button change waiting, before the last move if one
+    // follows it, so the queue stops growing and the buttons and pointer still end right.
+    auto last = entries_.end() - 1;
+    if (!last->is_button) --last;
+    last->bits = bits;
     return;
   }
   entries_.push_back({true, 0, 0, bits});

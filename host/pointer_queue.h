@@ -23,14 +23,15 @@ class PointerQueue {
   // anything was handed over.
   bool Apply(platform::MouseDriver& mouse);
   bool empty() const { return entries_.empty(); }
+  std::size_t size() const { return entries_.size(); }
 
  private:
   struct Entry {
     bool is_button = false;
     int x = 0, y = 0, bits = 0;
   };
-  // Beyond this many waiting entries, a new button change replaces the last one: the buttons
-  // still end in the right state.
+  // Beyond this many waiting entries, a new button change replaces the last one waiting: the
+  // buttons and the pointer still end in the right state.
   static constexpr std::size_t kLongest = 64;
   std::deque<Entry> entries_;
   bool button_applied_ = false;

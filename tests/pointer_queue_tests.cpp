@@ -95,4 +95,21 @@ TEST_F(PointerQueueTest, AFloodOfChangesStillEndsInTheRightState) {
   EXPECT_EQ(last, 2);
 }
 
+TEST_F(PointerQueueTest, ClicksAndMovesWhileNothingPollsStayBounded) {
+  // While the Run field waits for a key nothing calls the driver: the queue must not grow with
+  // every click, and once the driver is called again it ends where the user left it.
+  for (int i = 0; i < 10000; ++i) {
+    queue_.Move(i % 640, i % 480);
+    queue_.Buttons(i % 2 ? 0 : 1);
+  }
+  queue_.Move(100, 200);
+  queue_.Buttons(4);
+  EXPECT_LE(queue_.size(), 65u);
+  for (int i = 0; i < 1000 && !queue_.empty(); ++i) Call(3);
+  EXPECT_TRUE(queue_.empty());
+  EXPECT_EQ(TheMachine().mouse().buttons(), 4);
+  EXPECT_EQ(TheMachine().mouse().x(), 100);
+  EXPECT_EQ(TheMachine().mouse().y(), 200);
+}
+
 }  // namespace
