@@ -371,10 +371,10 @@ def report(build, figures):
         "- Memory: headless, `B/bench/desk16_peak_memory B/desk16 --headless --data data T` "
         "(the peak resident size of a run whose script T opens the Run dialog, types a name and "
         "writes two shots); in the window, the idle run's `VmHWM` just before it ends. SDL is "
-        "looked up only for the window, so a headless run maps neither it nor the libraries "
-        "behind it, provided desk16 is linked with `--as-needed` (without, the loader maps them "
-        "at start all the same, about 4 MB more; this build "
-        + ("DOES" if figures["sdl_at_start"] else "does not") + " load them at start).",
+        "looked up with dlopen only for the window, so desk16 names no SDL library to load at "
+        "start and a headless run maps neither it nor the dozens of libraries behind it (about "
+        "4 MB); `readelf -d B/desk16` of this build "
+        + ("DOES name libSDL2" if figures["sdl_at_start"] else "names no libSDL2") + ".",
         "",
         "Drawing primitives, `B/bench/desk16_bench` (Google Benchmark; pixels/s counts the "
         "pixels an operation writes, for SaveRect those it reads, for the start-up desktop "
