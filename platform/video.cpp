@@ -1,6 +1,7 @@
 #include "platform/video.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -94,6 +95,11 @@ constexpr std::array<std::array<std::uint64_t, 256>, 4> SpreadTables() {
   return tables;
 }
 constexpr auto kSpread = SpreadTables();
+
+// Eight pixels move as one 64-bit word, pixel k in byte k of it (bits 8k to 8k + 7), which is
+// how a little-endian machine lays the word out in memory.
+static_assert(std::endian::native == std::endian::little,
+              "the eight-pixel steps need a little-endian machine");
 
 std::uint64_t Load8(const std::uint8_t* p) {
   std::uint64_t v;
