@@ -29,10 +29,19 @@ std::string LatencyLine(const std::vector<double>& measured) {
 }  // namespace
 
 void InputLatency::KeyArrived(StatsClock::time_point at, PictureState now) {
+  if (pending_.size() >= kLongest) pending_.pop_front();
   pending_.push_back({at, false, true, now});
 }
 
+// Moves waiting in a row are one move to the pointer queue, which keeps only the last: so here
+// too the later stands for both, and the list stays as short as the queue.
 void InputLatency::PointerArrived(StatsClock::time_point at, bool is_button) {
+  if (!is_button && !pending_.empty() && !pending_.back().is_button &&
+      !pending_.back().handed_over) {
+    pending_.back().arrival = at;
+    return;
+  }
+  if (pending_.size() >= kLongest) pending_.pop_front();
   pending_.push_back({at, is_button, false, {}});
 }
 

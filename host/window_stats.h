@@ -48,6 +48,7 @@ class InputLatency {
     bool handed_over = false;
     PictureState at_handover;
   };
+  static constexpr std::size_t kLongest = 4096;  // beyond this the oldest input is forgotten
   std::deque<Pending> pending_;
   std::vector<double> measured_;
 };

@@ -44,6 +44,16 @@ TEST(InputLatencyTest, PointerInputsCountFromTheirHandover) {
   EXPECT_EQ(latency.measured(), (std::vector<double>{2.0, 4.0, 8.0}));
 }
 
+// The pointer queue keeps only the last of moves waiting in a row; so does the count.
+TEST(InputLatencyTest, MovesWaitingInARowCountAsTheLast) {
+  InputLatency latency;
+  latency.PointerArrived(kStart, false);
+  latency.PointerArrived(kStart + milliseconds(3), false);
+  latency.PointerHandedOver(true, false, {1, 1}, {1, 2});
+  latency.Presented(kStart + milliseconds(5), {1, 2});
+  EXPECT_EQ(latency.measured(), std::vector<double>{2.0});
+}
+
 // Settling drops the inputs that reached the machine and changed nothing; one still waiting in
 // the pointer queue stays.
 TEST(InputLatencyTest, InputsThatChangeNothingAreDroppedWhenTheHostSettles) {
