@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/local_clock.h"
 #include "host/pointer.h"
 #include "host/pointer_queue.h"
 #include "host/run.h"
@@ -86,7 +87,6 @@ constexpr int kLargestDefaultScale = 3;
 // The least time between two presents: half a display refresh, so that a change waits at most
 // that long for its frame, and a flood of pointer moves is still not presented move by move.
 constexpr std::chrono::milliseconds kFrameTime{8};
-constexpr std::uint64_t kClockStepMs = 500;  // the clock's text can change only on the half second
 
 bool Named(const char* variable) {
   const char* value = std::getenv(variable);
@@ -153,30 +153,6 @@ int ButtonBit(std::uint8_t sdl_button) {
     default:
       return 0;
   }
-}
-
-platform::ClockReading LocalClock() {
-  auto now = std::chrono::system_clock::now();
-  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-  platform::ClockReading reading;
-  reading.year = local.tm_year + 1900;
-  reading.month = local.tm_mon + 1;
-  reading.day = local.tm_mday;
-  reading.hour = local.tm_hour;
-  reading.minute = local.tm_min;
-  reading.second = std::min(local.tm_sec, 59);  // a leap second reads as the one before it
-  reading.hundredths = static_cast<int>(ms % 1000 / 10);
-  return reading;
-}
-
-std::uint64_t MsToNextClockStep() {
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::system_clock::now().time_since_epoch())
-                .count();
-  return kClockStepMs - static_cast<std::uint64_t>(ms) % kClockStepMs + 1;
 }
 
 // What a poll looks at to tell whether anything happened since the poll before.

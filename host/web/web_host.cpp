@@ -9,6 +9,7 @@
 #include <ctime>
 #include <vector>
 
+#include "host/local_clock.h"
 #include "host/pointer.h"
 #include "host/pointer_queue.h"
 #include "host/run.h"
@@ -26,31 +27,6 @@ constexpr std::size_t kScreenPixels = static_cast<std::size_t>(kScreenWidth) * k
 // The longest stretch of work between two turns of the browser: input is still handled and the
 // canvas still painted while the desktop is busy.
 constexpr double kSliceMs = 10;
-constexpr long long kClockStepMs = 500;  // the clock's text can change only on the half second
-
-platform::ClockReading LocalClock() {
-  auto now = std::chrono::system_clock::now();
-  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-  platform::ClockReading reading;
-  reading.year = local.tm_year + 1900;
-  reading.month = local.tm_mon + 1;
-  reading.day = local.tm_mday;
-  reading.hour = local.tm_hour;
-  reading.minute = local.tm_min;
-  reading.second = std::min(local.tm_sec, 59);  // a leap second reads as the one before it
-  reading.hundredths = static_cast<int>(ms % 1000 / 10);
-  return reading;
-}
-
-int MsToNextClockStep() {
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::system_clock::now().time_since_epoch())
-                .count();
-  return static_cast<int>(kClockStepMs - ms % kClockStepMs + 1);
-}
 
 // What a poll looks at, besides the screen, to tell whether anything happened since the poll
 // before.
@@ -167,7 +143,7 @@ bool WebHost::Poll() {
   driver_calls_at_last_poll_ = calls;
   if (!news) {
     PresentIfChanged();
-    page::Rest(MsToNextClockStep());
+    page::Rest(static_cast<int>(MsToNextClockStep()));
     HandOver();
     slice_start_ms_ = page::Now();
   } else if (page::Now() - slice_start_ms_ >= kSliceMs) {
