@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,9 +101,17 @@ bool ReadScript(const std::string& name, std::string& text, std::string& error) 
   }
   char buffer[65536];
   std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-  bool failed = std::ferror(file) != 0;
-  if (failed) error = std::strerror(errno);
+  bool failed = false;
+  try {
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+  } catch (const std::bad_alloc&) {
+    failed = true;
+    error = "the script is too big to hold in memory";
+  }
+  if (!failed && std::ferror(file) != 0) {
+    failed = true;
+    error = std::strerror(errno);
+  }
   if (file != stdin) std::fclose(file);
   return !failed;
 }

@@ -394,6 +394,19 @@ TEST_F(CommandLineTest, HelpDescribesTheOptions) {
   EXPECT_EQ(outcome.err, "");
 }
 
+TEST_F(CommandLineTest, AScriptTooBigToReadIsRefusedWith2) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#else
+  // 400 MB of script on standard input, with 300 MB of address space for the whole program.
+  std::string command = "yes 'wait 1' | head -c 400000000 | (ulimit -v 300000; '" +
+                        std::string(DESK16_BINARY) + "' --headless - 2>err.txt)";
+  int raw = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+  EXPECT_EQ(Read("err.txt"), "desk16: cannot read -: the script is too big to hold in memory\n");
+#endif
+}
+
 TEST_F(CommandLineTest, WithNoDisplayTheWindowSaysWhatToDo) {
   Outcome outcome =
       Desk16("--data '" + DataDir() + "'", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
