@@ -6,50 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "host/headless_host.h"
-#include "host/png.h"
 #include "shell/globals.h"
-#include "tests/machine_fixture.h"
+#include "tests/headless_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using Screen = std::vector<std::uint8_t>;
-
-class DesktopTest : public ::testing::Test {
+class DesktopTest : public HeadlessRunTest {
  protected:
-  // Every run starts in a scratch directory holding the shipped icon files.
-  void SetUp() override {
-    for (const auto& entry : fs::directory_iterator(fs::path(DESK16_SOURCE_DIR) / "data")) {
-      if (entry.path().extension() == ".ico") fs::copy_file(entry.path(), dir_.path() / entry.path().filename());
-    }
-  }
-
-  int Run(const std::string& script) {
-    std::ostringstream err;
-    int status = host::RunHeadlessScript(script, err, dir_.path());
-    errors_ = err.str();
-    return status;
-  }
-
-  bool HasShot(const std::string& name) { return fs::exists(dir_.path() / name); }
-
-  Screen Shot(const std::string& name) {
-    Screen pixels;
-    int w = 0, h = 0;
-    std::string error;
-    EXPECT_TRUE(host::ReadIndexedPng(dir_.path() / name, pixels, w, h, error)) << error;
-    EXPECT_EQ(w, 640);
-    EXPECT_EQ(h, 480);
-    pixels.resize(640 * 480);
-    return pixels;
-  }
-
   static int At(const Screen& s, int x, int y) { return s[y * 640 + x]; }
 
-  // The first pixel at which the two screens differ outside (or, with `inside`, inside) the
-  // rectangle, as "x,y", or "" when there is none.
+  // The first pixel at which the two screens differ outside the rectangle (the whole screen by
+  // default), as "x,y", or "" when there is none.
   static std::string FirstDifference(const Screen& a, const Screen& b, int left = 0, int top = 0,
                                      int right = -1, int bottom = -1) {
     for (int y = 0; y < 480; ++y)
@@ -61,8 +30,6 @@ class DesktopTest : public ::testing::Test {
     return "";
   }
 
-  ScratchDir dir_;
-  std::string errors_;
 };
 
 constexpr const char* kStart = "wait 10\nshot before.png\n";

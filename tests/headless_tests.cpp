@@ -17,6 +17,7 @@
 #include "host/png.h"
 #include "host/pointer.h"
 #include "shell/globals.h"
+#include "tests/headless_fixture.h"
 #include "tests/machine_fixture.h"
 
 namespace {
@@ -57,16 +58,7 @@ class HeadlessHostTest : public MachineTest {
   platform::Keyboard& keyboard() { return TheMachine().keyboard(); }
   const platform::ClockReading& clock() { return TheMachine().clock().reading(); }
 
-  std::vector<std::uint8_t> Shot(const std::string& name) {
-    std::vector<std::uint8_t> pixels;
-    int w = 0, h = 0;
-    std::string error;
-    EXPECT_TRUE(host::ReadIndexedPng(dir_.path() / name, pixels, w, h, error)) << error;
-    EXPECT_EQ(w, 640);
-    EXPECT_EQ(h, 480);
-    pixels.resize(640 * 480);
-    return pixels;
-  }
+  std::vector<std::uint8_t> Shot(const std::string& name) { return ReadShot(dir_.path() / name); }
 
   std::vector<std::uint8_t> Screen() {
     const std::uint8_t* p = video().pixels();
@@ -242,27 +234,6 @@ TEST_F(HeadlessHostTest, AShotThatCannotBeWrittenEndsTheRun) {
 }
 
 // The whole desktop, from the shipped icon files.
-class HeadlessRunTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const auto& entry : fs::directory_iterator(fs::path(DESK16_SOURCE_DIR) / "data")) {
-      if (entry.path().extension() == ".ico") {
-        fs::copy_file(entry.path(), dir_.path() / entry.path().filename());
-      }
-    }
-  }
-  int Run(const std::string& script) {
-    std::ostringstream err;
-    int status = host::RunHeadlessScript(script, err, dir_.path());
-    errors_ = err.str();
-    return status;
-  }
-  bool HasShot(const std::string& name) { return fs::exists(dir_.path() / name); }
-
-  ScratchDir dir_;
-  std::string errors_;
-};
-
 TEST_F(HeadlessRunTest, TheRunEndsWithStatus0WhenTheScriptRunsOut) {
   EXPECT_EQ(Run(""), 0) << errors_;
   EXPECT_EQ(Run("wait 200\n"), 0) << errors_;
