@@ -16,7 +16,7 @@
 #include "gfx/background.h"
 #include "gfx/icon.h"
 #include "gfx/screen.h"
-#include "platform/files.h"
+#include "platform/number_file.h"
 
 namespace {
 

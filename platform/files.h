@@ -1,33 +1,15 @@
-// The two file channels and the number reader behind OpenNumberFile, ReadNumber and CloseFile.
-// Files are read whole when opened; a Ctrl-Z byte counts as the end of the file.
+// The two file channels behind OpenNumberFile, ReadNumber and CloseFile: opening (only regular
+// files are read, whole, when opened), the channels, and the failures of both. What a file's
+// text means is the number reader's (platform/number_file.h).
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
+#include "platform/number_file.h"
+
 namespace platform {
-
-// Reads the items of a number file one by one. On failure it calls Fail with the platform's
-// message ("Input past end of file", "Overflow") and `name` as the detail.
-class NumberReader {
- public:
-  NumberReader() = default;
-  NumberReader(std::string name, std::string contents);
-  std::int16_t Next();
-  bool at_end() const;
-
- private:
-  std::string name_;
-  std::string data_;  // cut at the first Ctrl-Z
-  std::size_t pos_ = 0;
-};
-
-// The value of one item's text (tabs and line feeds already removed): its leading numeric part,
-// rounded half to even. Returns false when the value lies outside -32768..32767.
-bool ItemValue(std::string_view item, std::int16_t& value);
 
 class Files {
  public:

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
 #include "platform/machine.h"
+#include "platform/number_file.h"
 #include "tests/machine_fixture.h"
 
 namespace {
