@@ -1,7 +1,7 @@
 #include "dialogs/control_panel.h"
 
 #include "gfx/icon.h"
-#include "gfx/window.h"
+#include "gfx/message_window.h"
 
 // Nothing saves what lies beneath: the window stays until something is drawn over it.
 void ControlPanelWindow() {

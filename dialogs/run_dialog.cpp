@@ -4,8 +4,8 @@
 
 #include "gfx/bevel.h"
 #include "gfx/icon.h"
+#include "gfx/message_window.h"
 #include "gfx/screen.h"
-#include "gfx/window.h"
 #include "input/line_editor.h"
 #include "input/mouse.h"
 #include "shell/globals.h"

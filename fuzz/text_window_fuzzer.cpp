@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "gfx/message_window.h"
 #include "gfx/screen.h"
 #include "gfx/text.h"
-#include "gfx/window.h"
 
 namespace {
 

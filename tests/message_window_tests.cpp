@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "gfx/bevel.h"
+#include "gfx/message_window.h"
 #include "gfx/screen.h"
 #include "gfx/text.h"
-#include "gfx/window.h"
 #include "tests/screen_test.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "gfx/window.h"
+#include "gfx/message_window.h"
 
 #include <algorithm>
 #include <cstddef>
