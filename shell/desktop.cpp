@@ -7,8 +7,8 @@
 #include "gfx/icon.h"
 #include "gfx/screen.h"
 #include "input/mouse.h"
-#include "shell/clock.h"
 #include "shell/globals.h"
+#include "shell/taskbar_clock.h"
 
 namespace {
 

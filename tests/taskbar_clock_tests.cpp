@@ -5,8 +5,8 @@
 #include "gfx/screen.h"
 #include "gfx/text.h"
 #include "platform/machine.h"
-#include "shell/clock.h"
 #include "shell/globals.h"
+#include "shell/taskbar_clock.h"
 #include "tests/machine_fixture.h"
 
 namespace {

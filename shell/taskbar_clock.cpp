@@ -1,4 +1,4 @@
-#include "shell/clock.h"
+#include "shell/taskbar_clock.h"
 
 #include <string>
 
