@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "gfx/screen.h"
+#include "gfx/keys_clock_files.h"
 
 namespace {
 

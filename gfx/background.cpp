@@ -1,6 +1,7 @@
 #include "gfx/background.h"
 
 #include "gfx/icon.h"
+#include "gfx/keys_clock_files.h"
 #include "gfx/screen.h"
 #include "gfx/text.h"
 #include "shell/globals.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gfx/coords.h"
+#include "gfx/keys_clock_files.h"
 #include "gfx/screen.h"
 
 namespace {

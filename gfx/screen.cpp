@@ -3,7 +3,6 @@
 #include "platform/machine.h"
 
 namespace {
-platform::Machine& M() { return platform::TheMachine(); }
 platform::Video& V() { return platform::TheMachine().video(); }
 }  // namespace
 
@@ -25,16 +24,4 @@ void PrintText(std::int16_t number, LineEnd end) { V().Print(number, end); }
 int CursorRow() { return V().cursor_row(); }
 int CursorColumn() { return V().cursor_column(); }
 
-std::string PollKey() {
-  M().PollDevices();
-  return M().keyboard().Take();
-}
-
-std::string TimeText() { return M().clock().TimeText(); }
-std::string DateText() { return M().clock().DateText(); }
-
-void OpenNumberFile(std::string_view name, int channel) { M().files().Open(name, channel); }
-std::int16_t ReadNumber(int channel) { return M().files().Read(channel); }
-void CloseFile(int channel) { M().files().Close(channel); }
-
-void EndProgram() { M().End(0); }
+void EndProgram() { platform::TheMachine().End(0); }

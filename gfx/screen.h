@@ -1,9 +1,10 @@
-// The screen services: every drawing, keyboard, clock and file access of the desktop goes through
-// these operations. Coordinates are screen pixels (x 0..639, y 0..479), colours indices 0..15.
+// The screen services: every drawing and text-cell access of the desktop goes through these
+// operations, and so does the end of the program. Coordinates are screen pixels (x 0..639,
+// y 0..479), colours indices 0..15. The desktop's other services (keys, the clock, number files)
+// are in gfx/keys_clock_files.h.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "platform/video.h"
@@ -34,15 +35,5 @@ void PrintText(std::string_view text, LineEnd end = LineEnd::kStay);
 void PrintText(std::int16_t number, LineEnd end = LineEnd::kStay);
 int CursorRow();
 int CursorColumn();
-// Never waits: "" when no key is waiting, else one character, or two (code 0, scan code) for an
-// extended key.
-std::string PollKey();
-// "hh:mm:ss" (24-hour clock, seconds rounded from the hundredths) and "mm-dd-yyyy".
-std::string TimeText();
-std::string DateText();
-// Number files on channels 1 and 2, in the current directory.
-void OpenNumberFile(std::string_view name, int channel);
-std::int16_t ReadNumber(int channel);
-void CloseFile(int channel);
 // Restores the display mode from before start-up and ends the program with exit code 0.
 [[noreturn]] void EndProgram();

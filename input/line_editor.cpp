@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gfx/bevel.h"
+#include "gfx/keys_clock_files.h"
 #include "gfx/screen.h"
 #include "input/mouse.h"
 #include "platform/keyboard.h"

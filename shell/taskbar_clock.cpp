@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "gfx/keys_clock_files.h"
 #include "gfx/screen.h"
 #include "gfx/text.h"
 #include "shell/globals.h"

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "gfx/keys_clock_files.h"
 #include "gfx/screen.h"
 #include "platform/machine.h"
 #include "tests/cell_text.h"
