@@ -16,8 +16,9 @@ struct Key {
 // Scan codes of the extended keys.
 namespace scan {
 constexpr std::uint8_t kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
-                       kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83, kF1 = 59,
-                       kF10 = 68, kF11 = 133, kF12 = 134;
+                       kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83;
+constexpr std::uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64, kF7 = 65,
+                       kF8 = 66, kF9 = 67, kF10 = 68, kF11 = 133, kF12 = 134;
 }
 constexpr std::uint8_t kEnter = 13, kEscape = 27, kBackspace = 8, kTab = 9;
 

@@ -18,11 +18,11 @@ constexpr std::array<NamedKey, 26> kNamedKeys = {{
     {"Home", {0, platform::scan::kHome}},      {"End", {0, platform::scan::kEnd}},
     {"PageUp", {0, platform::scan::kPageUp}},  {"PageDown", {0, platform::scan::kPageDown}},
     {"Insert", {0, platform::scan::kInsert}},  {"Delete", {0, platform::scan::kDelete}},
-    {"F1", {0, platform::scan::kF1}},          {"F2", {0, platform::scan::kF1 + 1}},
-    {"F3", {0, platform::scan::kF1 + 2}},      {"F4", {0, platform::scan::kF1 + 3}},
-    {"F5", {0, platform::scan::kF1 + 4}},      {"F6", {0, platform::scan::kF1 + 5}},
-    {"F7", {0, platform::scan::kF1 + 6}},      {"F8", {0, platform::scan::kF1 + 7}},
-    {"F9", {0, platform::scan::kF1 + 8}},      {"F10", {0, platform::scan::kF10}},
+    {"F1", {0, platform::scan::kF1}},          {"F2", {0, platform::scan::kF2}},
+    {"F3", {0, platform::scan::kF3}},          {"F4", {0, platform::scan::kF4}},
+    {"F5", {0, platform::scan::kF5}},          {"F6", {0, platform::scan::kF6}},
+    {"F7", {0, platform::scan::kF7}},          {"F8", {0, platform::scan::kF8}},
+    {"F9", {0, platform::scan::kF9}},          {"F10", {0, platform::scan::kF10}},
     {"F11", {0, platform::scan::kF11}},        {"F12", {0, platform::scan::kF12}},
 }};
 
