@@ -1,9 +1,14 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -31,14 +36,40 @@ const char* OpenFailure(const std::filesystem::path& name) {
 }
 
 // The whole file, or false when it cannot be read. A file too big to hold is "Out of memory".
+// Plain POSIX reads: an ifstream would pull the whole locale library into the web page's program.
 bool ReadWhole(const std::filesystem::path& path, std::string_view name, std::string& contents) {
-  std::ifstream in(path, std::ios::binary);
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  bool whole = true;
   try {
-    contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+      const auto size = static_cast<std::uintmax_t>(info.st_size);
+      if (size > contents.max_size()) throw std::length_error("file larger than memory");
+      contents.reserve(static_cast<std::size_t>(size));
+    }
+    char block[8192];
+    for (;;) {
+      const ssize_t got = ::read(fd, block, sizeof block);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        whole = got == 0;
+        break;
+      }
+      contents.append(block, static_cast<std::size_t>(got));
+    }
   } catch (const std::bad_alloc&) {
+    ::close(fd);
+    Fail("Out of memory", name);
+  } catch (const std::length_error&) {
+    ::close(fd);
     Fail("Out of memory", name);
   }
-  return in.is_open() && !in.bad();
+  ::close(fd);
+  return whole;
 }
 
 }  // namespace
