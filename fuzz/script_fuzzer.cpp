@@ -64,6 +64,11 @@ void CheckStep(const host::Step& step) {
                   "a clock reading that is not a time and date");
   } else if (const auto* shot = std::get_if<host::ShotStep>(&step)) {
     fuzz::Require(!shot->file.empty(), "a shot without a file name");
+  } else if (const auto* expect = std::get_if<host::ExpectStep>(&step)) {
+    const host::ScreenBox& b = expect->box;
+    fuzz::Require(!expect->file.empty() && b.x1 >= 0 && b.x1 <= b.x2 && b.x2 <= 639 &&
+                      b.y1 >= 0 && b.y1 <= b.y2 && b.y2 <= 479,
+                  "an expect without a file or with a box off the screen");
   }
 }
 

@@ -3,6 +3,7 @@
 #include <new>
 #include <utility>
 
+#include "host/expect.h"
 #include "host/png.h"
 #include "host/pointer.h"
 #include "host/run.h"
@@ -18,14 +19,16 @@ template <class... Handlers>
 Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 bool EndsStartUp(const ScriptLine& line) {
-  return std::holds_alternative<WaitStep>(line.step) || std::holds_alternative<ShotStep>(line.step);
+  return std::holds_alternative<WaitStep>(line.step) ||
+         std::holds_alternative<ShotStep>(line.step) ||
+         std::holds_alternative<ExpectStep>(line.step);
 }
 
 }  // namespace
 
 HeadlessHost::HeadlessHost(std::vector<ScriptLine> lines, std::filesystem::path shot_base,
-                           std::ostream& err)
-    : lines_(std::move(lines)), shot_base_(std::move(shot_base)), err_(err) {}
+                           std::ostream& err, HeadlessOptions options)
+    : lines_(std::move(lines)), shot_base_(std::move(shot_base)), err_(err), options_(options) {}
 
 void HeadlessHost::Start() {
   SetClock();
@@ -85,24 +88,63 @@ bool HeadlessHost::RunLine(const ScriptLine& line) {
                           return true;
                         },
                         [&](const ShotStep& step) { return Shoot(step); },
+                        [&](const ExpectStep& step) { return Expect(step, line.number); },
                     },
                     line.step);
 }
 
-bool HeadlessHost::Shoot(const ShotStep& shot) {
+std::vector<std::uint8_t> ScreenNow(bool pointer) {
   platform::Machine& m = platform::TheMachine();
   const std::uint8_t* screen = m.video().pixels();
   std::vector<std::uint8_t> pixels(screen,
                                    screen + platform::kScreenWidth * platform::kScreenHeight);
-  if (shot.pointer && m.mouse().visible()) DrawPointer(pixels.data(), m.mouse().x(), m.mouse().y());
+  if (pointer && m.mouse().visible()) DrawPointer(pixels.data(), m.mouse().x(), m.mouse().y());
+  return pixels;
+}
+
+bool HeadlessHost::Write(const std::filesystem::path& file,
+                         const std::vector<std::uint8_t>& pixels) {
   std::string error;
-  if (!WriteIndexedPng(shot_base_ / shot.file, pixels.data(), platform::kScreenWidth,
+  if (!WriteIndexedPng(shot_base_ / file, pixels.data(), platform::kScreenWidth,
                        platform::kScreenHeight, error)) {
-    err_ << "desk16: cannot write " << shot.file.string() << ": " << error << "\n";
+    err_ << "desk16: cannot write " << file.string() << ": " << error << "\n";
     shot_failed_ = true;
     return false;
   }
   return true;
+}
+
+bool HeadlessHost::Shoot(const ShotStep& shot) { return Write(shot.file, ScreenNow(shot.pointer)); }
+
+// Compares the screen with the expected file; on a mismatch writes FILE.actual.png and
+// FILE.diff.png beside it and ends the run. With update_expected, writes the file instead when it
+// is missing or shows something else.
+bool HeadlessHost::Expect(const ExpectStep& expect, int line_number) {
+  const std::string where = "desk16: script line " + std::to_string(line_number) + ": ";
+  std::vector<std::uint8_t> actual = ScreenNow(expect.pointer), expected;
+  std::string error;
+  const bool read = ReadScreenPng(shot_base_ / expect.file, expected, error);
+  if (options_.update_expected) {
+    if (read && Compare(actual, expected, {}).count == 0) return true;
+    if (!Write(expect.file, actual)) return false;
+    err_ << where << "wrote " << expect.file.string() << "\n";
+    return true;
+  }
+  if (!read) {
+    err_ << where << "cannot use " << expect.file.string() << " as the expected screen: " << error
+         << "\n";
+    shot_failed_ = true;
+    return false;
+  }
+  const ScreenDifference difference = Compare(actual, expected, expect.box);
+  if (difference.count == 0) return true;
+  expect_failed_ = true;
+  const std::filesystem::path actual_file = ActualFile(expect.file);
+  const std::filesystem::path diff_file = DiffFile(expect.file);
+  err_ << where << "the screen is not " << expect.file.string() << ": " << Describe(difference)
+       << "; see " << actual_file.string() << " and " << diff_file.string() << "\n";
+  Write(actual_file, actual) && Write(diff_file, DifferencePicture(actual, expected, expect.box));
+  return false;
 }
 
 void HeadlessHost::SetClock() {
@@ -110,8 +152,30 @@ void HeadlessHost::SetClock() {
       platform::AdvanceClock(clock_start_, now_ms_ - clock_set_at_ms_));
 }
 
+namespace {
+
+// Every expected file must be a 640x480 picture in the desktop's colours before anything runs;
+// with update_expected they are written, so they need not exist yet.
+bool CheckExpectedFiles(const std::vector<ScriptLine>& lines, const std::filesystem::path& base,
+                        std::ostream& err) {
+  for (const ScriptLine& line : lines) {
+    const auto* expect = std::get_if<ExpectStep>(&line.step);
+    if (expect == nullptr) continue;
+    std::vector<std::uint8_t> pixels;
+    std::string error;
+    if (!ReadScreenPng(base / expect->file, pixels, error)) {
+      err << "desk16: script line " << line.number << ": cannot use " << expect->file.string()
+          << " as the expected screen: " << error << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 int RunHeadlessScript(std::string_view script_text, std::ostream& err,
-                      const std::filesystem::path& shot_base) {
+                      const std::filesystem::path& shot_base, const HeadlessOptions& options) {
   std::vector<ScriptLine> lines;
   std::string error;
   // Each character of a `type` line becomes two steps, so a script of some hundred megabytes can
@@ -125,8 +189,10 @@ int RunHeadlessScript(std::string_view script_text, std::ostream& err,
     err << "desk16: the script is too big to hold in memory\n";
     return 2;
   }
-  HeadlessHost headless(std::move(lines), shot_base, err);
+  if (!options.update_expected && !CheckExpectedFiles(lines, shot_base, err)) return 2;
+  HeadlessHost headless(std::move(lines), shot_base, err, options);
   int status = RunDesktop(headless, [&headless] { headless.Start(); });
+  if (headless.expect_failed()) return 3;
   return headless.shot_failed() ? 2 : status;
 }
 

@@ -1,7 +1,7 @@
 // The headless host: input from a script, time from a virtual clock, the screen to PNG files.
 //
 // Timing, poll by poll:
-//   before start   the lines before the first `wait` or `shot` run (Start)
+//   before start   the lines before the first `wait`, `shot` or `expect` run (Start)
 //   each poll      pending lines run in order up to the next `wait` that has not yet elapsed;
 //                  with no lines left the poll asks the run to end
 //   after it       virtual time advances by 1 ms and the machine clock follows
@@ -20,13 +20,20 @@
 
 namespace host {
 
+struct HeadlessOptions {
+  // `expect` lines write their files (the screen as it is then) instead of comparing.
+  bool update_expected = false;
+};
+
 class HeadlessHost : public platform::HostPort {
  public:
-  // Shot files named by relative paths are written under `shot_base`; a shot that cannot be
-  // written is reported on `err`.
-  HeadlessHost(std::vector<ScriptLine> lines, std::filesystem::path shot_base, std::ostream& err);
+  // Shot and expected files named by relative paths are under `shot_base`; a shot that cannot be
+  // written, or an `expect` that does not match, is reported on `err`.
+  HeadlessHost(std::vector<ScriptLine> lines, std::filesystem::path shot_base, std::ostream& err,
+               HeadlessOptions options = {});
 
-  // Sets the virtual clock to its start and runs the lines before the first `wait` or `shot`.
+  // Sets the virtual clock to its start and runs the lines before the first `wait`, `shot` or
+  // `expect`.
   // Call it on the powered-on machine, before the system starts.
   void Start();
 
@@ -35,17 +42,22 @@ class HeadlessHost : public platform::HostPort {
   long long virtual_ms() const { return now_ms_; }
   // True once a shot could not be written: the run ends and its status is 2.
   bool shot_failed() const { return shot_failed_; }
+  // True once an `expect` found the screen different: the run ends and its status is 3.
+  bool expect_failed() const { return expect_failed_; }
 
  private:
   bool RunPending();
   bool RunLine(const ScriptLine& line);
   bool Shoot(const ShotStep& shot);
+  bool Expect(const ExpectStep& expect, int line_number);
+  bool Write(const std::filesystem::path& file, const std::vector<std::uint8_t>& pixels);
   void SetClock();
 
   std::vector<ScriptLine> lines_;
   std::size_t next_ = 0;
   std::filesystem::path shot_base_;
   std::ostream& err_;
+  HeadlessOptions options_;
 
   long long now_ms_ = 0;
   bool waiting_ = false;
@@ -55,12 +67,18 @@ class HeadlessHost : public platform::HostPort {
   int buttons_ = 0;
   bool ended_ = false;
   bool shot_failed_ = false;
+  bool expect_failed_ = false;
 };
 
+// The screen as it stands, 640x480 colour indices, with the pointer drawn over it if `pointer`
+// and the driver shows it.
+std::vector<std::uint8_t> ScreenNow(bool pointer);
+
 // Parses and runs a whole script: 0 when the script ran out or the system shut down, 1 after the
-// error report, 2 for a bad script line (nothing is run) or a shot that could not be written.
+// error report, 2 for a bad script line or an expected file that cannot be used (nothing is run)
+// or a shot that could not be written, 3 when an `expect` found the screen different.
 // Messages go to `err`, each as one line beginning "desk16: ".
 int RunHeadlessScript(std::string_view script_text, std::ostream& err,
-                      const std::filesystem::path& shot_base);
+                      const std::filesystem::path& shot_base, const HeadlessOptions& options = {});
 
 }  // namespace host

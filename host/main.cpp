@@ -19,7 +19,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: desk16 [--data DIR] [--scale N] [--fullscreen] [--stats]\n"
     "                                                        the desktop in a window\n"
-    "       desk16 --headless [--data DIR] SCRIPT            no window: input from SCRIPT (a "
+    "       desk16 --headless [--data DIR] [--update-expected] SCRIPT\n"
+    "                                                        no window: input from SCRIPT (a "
     "file,\n"
     "                                                        or - for standard input)\n"
     "options:\n"
@@ -32,9 +33,12 @@ constexpr const char* kUsage =
     "                 that shows it (median and 99th percentile)\n"
     "  --headless     run without a window; shots are written relative to the directory\n"
     "                 desk16 was started in\n"
+    "  --update-expected  with --headless: each expect line writes its file (the screen as\n"
+    "                 it is then) instead of comparing\n"
     "  --help         show this text\n"
     "exit status: 0 after Shutdown or the end of the script, 1 after an error report,\n"
-    "             2 for a bad command line or script\n";
+    "             2 for a bad command line or script, 3 when an expect line found the\n"
+    "             screen different\n";
 
 constexpr int kLargestScale = 8;
 
@@ -45,6 +49,7 @@ struct Options {
   std::optional<int> scale;
   bool fullscreen = false;
   bool stats = false;
+  bool update_expected = false;
   std::optional<std::string> script;
 };
 
@@ -66,6 +71,8 @@ std::string ParseOptions(const std::vector<std::string_view>& args, Options& opt
       options.fullscreen = true;
     } else if (arg == "--stats") {
       options.stats = true;
+    } else if (arg == "--update-expected") {
+      options.update_expected = true;
     } else if (arg == "--data") {
       if (!has_value) return "--data needs a directory";
       options.data = std::string(args[++i]);
@@ -89,6 +96,7 @@ std::string ParseOptions(const std::vector<std::string_view>& args, Options& opt
     return "--scale and --fullscreen are for the window, not --headless";
   }
   if (options.headless && options.stats) return "--stats is for the window, not --headless";
+  if (!options.headless && options.update_expected) return "--update-expected goes with --headless";
   return "";
 }
 
@@ -142,7 +150,11 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(*options.data, code);
     if (code) return Fail("cannot use the data directory " + *options.data + ": " + code.message());
   }
-  if (options.headless) return host::RunHeadlessScript(script, std::cerr, started_in);
+  if (options.headless) {
+    host::HeadlessOptions headless;
+    headless.update_expected = options.update_expected;
+    return host::RunHeadlessScript(script, std::cerr, started_in, headless);
+  }
   return host::RunWindow({options.scale.value_or(0), options.fullscreen, options.stats, started},
                          std::cerr);
 }

@@ -18,4 +18,12 @@ bool WriteIndexedPng(const std::filesystem::path& path, const std::uint8_t* indi
 bool ReadIndexedPng(const std::filesystem::path& path, std::vector<std::uint8_t>& indices, int& w,
                     int& h, std::string& error);
 
+// Reads a PNG of any colour type as a 640x480 screen of the desktop's colour indices, each pixel
+// matched by its colour against the 16 of the default palette. A file that cannot be read, one
+// of another size, or one with a pixel in some other colour gives false with the reason in
+// `error` ("is 320x200, not 640x480", "holds the colour #123456 at (4, 7), not one of the
+// desktop's 16").
+bool ReadScreenPng(const std::filesystem::path& path, std::vector<std::uint8_t>& indices,
+                   std::string& error);
+
 }  // namespace host

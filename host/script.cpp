@@ -237,6 +237,37 @@ std::string ParseShot(const LineContext& line) {
   return "";
 }
 
+// expect FILE [X1 Y1 X2 Y2] [pointer]
+std::string ParseExpect(const LineContext& line) {
+  const Words& words = line.words;
+  std::size_t count = words.size();
+  ExpectStep step{std::filesystem::path(std::string(words[1])), {}, false};
+  if (words[count - 1] == "pointer") {
+    step.pointer = true;
+    --count;
+  }
+  if (count != 2 && count != 6) {
+    return "wrong number of words; expected: expect FILE [X1 Y1 X2 Y2] [pointer]";
+  }
+  if (count == 6) {
+    std::string error;
+    std::array<long long, 4> corner{};
+    for (std::size_t i = 0; i < corner.size(); ++i) {
+      const long long high = i % 2 == 0 ? 639 : 479;
+      auto value = ParseNumber(words[2 + i], 0, high, error);
+      if (!value) return error;
+      corner[i] = *value;
+    }
+    if (corner[0] > corner[2] || corner[1] > corner[3]) {
+      return "the box's first corner must be above and left of its second (X1 <= X2, Y1 <= Y2)";
+    }
+    step.box = {static_cast<int>(corner[0]), static_cast<int>(corner[1]),
+                static_cast<int>(corner[2]), static_cast<int>(corner[3])};
+  }
+  line.Add(step);
+  return "";
+}
+
 struct Command {
   std::string_view name;
   std::size_t min_words, max_words;  // counting the command word
@@ -246,7 +277,7 @@ struct Command {
 
 constexpr std::size_t kAnyNumber = static_cast<std::size_t>(-1);
 
-constexpr std::array<Command, 9> kCommands = {{
+constexpr std::array<Command, 10> kCommands = {{
     {"clock", 3, 3, "clock HH:MM:SS.hh MM-DD-YYYY", ParseClock},
     {"move", 3, 3, "move X Y", ParseMoveLine},
     {"press", 2, 2, "press left|right|middle", ParsePress},
@@ -256,6 +287,7 @@ constexpr std::array<Command, 9> kCommands = {{
     {"type", 2, kAnyNumber, "type TEXT", ParseType},
     {"wait", 2, 2, "wait MS", ParseWait},
     {"shot", 2, 3, "shot FILE [pointer]", ParseShot},
+    {"expect", 2, 7, "expect FILE [X1 Y1 X2 Y2] [pointer]", ParseExpect},
 }};
 
 // Control bytes other than tab make a line that is not text; a carriage return is allowed only

@@ -1,5 +1,5 @@
 // The headless script language, parsed into a list of typed steps. `click` and `type` are
-// expanded here into the steps they stand for, so the host runs only the six kinds below.
+// expanded here into the steps they stand for, so the host runs only the seven kinds below.
 #pragma once
 
 #include <filesystem>
@@ -34,7 +34,18 @@ struct ShotStep {
   bool pointer = false;
 };
 
-using Step = std::variant<ClockStep, MoveStep, ButtonStep, KeyStep, WaitStep, ShotStep>;
+// A box of screen pixels, both corners included.
+struct ScreenBox {
+  int x1 = 0, y1 = 0, x2 = 639, y2 = 479;
+};
+struct ExpectStep {
+  std::filesystem::path file;  // as written in the script
+  ScreenBox box;               // the whole screen unless the line names a box
+  bool pointer = false;
+};
+
+using Step =
+    std::variant<ClockStep, MoveStep, ButtonStep, KeyStep, WaitStep, ShotStep, ExpectStep>;
 
 struct ScriptLine {
   int number = 0;  // the line of the script it came from, from 1

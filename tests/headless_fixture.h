@@ -39,9 +39,9 @@ class HeadlessRunTest : public ::testing::Test {
     }
   }
 
-  int Run(const std::string& script) {
+  int Run(const std::string& script, const host::HeadlessOptions& options = {}) {
     std::ostringstream err;
-    int status = host::RunHeadlessScript(script, err, dir_.path());
+    int status = host::RunHeadlessScript(script, err, dir_.path(), options);
     errors_ = err.str();
     return status;
   }

@@ -339,6 +339,7 @@ TEST_F(CommandLineTest, ABadCommandLineExitsWith2AndOneLine) {
       {"--headless --fullscreen s.script",
        "desk16: --scale and --fullscreen are for the window, not --headless" + hint},
       {"--headless --stats s.script", "desk16: --stats is for the window, not --headless" + hint},
+      {"--update-expected", "desk16: --update-expected goes with --headless" + hint},
       {"--headless missing.script",
        "desk16: cannot read missing.script: No such file or directory\n"},
       {"--headless .", "desk16: cannot read .: Is a directory\n"},

@@ -42,6 +42,12 @@ std::string Describe(const host::Step& step) {
           [](const host::ShotStep& s) {
             return "shot " + s.file.string() + (s.pointer ? " pointer" : "");
           },
+          [](const host::ExpectStep& s) {
+            const host::ScreenBox& b = s.box;
+            return "expect " + s.file.string() + " " + std::to_string(b.x1) + " " +
+                   std::to_string(b.y1) + " " + std::to_string(b.x2) + " " +
+                   std::to_string(b.y2) + (s.pointer ? " pointer" : "");
+          },
       },
       step);
 }
@@ -103,6 +109,10 @@ TEST(ScriptParse, EachKindOfLine) {
       {"wait 1500", "wait 1500"},
       {"shot out/a.png", "shot out/a.png"},
       {"shot a.png pointer", "shot a.png pointer"},
+      {"expect a.png", "expect a.png 0 0 639 479"},
+      {"expect a.png pointer", "expect a.png 0 0 639 479 pointer"},
+      {"expect a.png 5 460 5 479", "expect a.png 5 460 5 479"},
+      {"expect a.png 0 0 639 479 pointer", "expect a.png 0 0 639 479 pointer"},
       // Blanks, tabs and line ends around the words.
       {"  move\t1   2\t", "move 1 2"},
       {"move 1 2\r", "move 1 2"},
@@ -179,6 +189,16 @@ TEST(ScriptParse, BadLinesNameTheirLineAndWhatIsWrong) {
       {"release Left", "script line 1: unknown button 'Left' (left, right or middle)"},
       {"shot a.png cursor",
        "script line 1: unknown word 'cursor' after the file name (only 'pointer')"},
+      {"expect", "script line 1: wrong number of words; expected: expect FILE [X1 Y1 X2 Y2] [pointer]"},
+      {"expect a.png 1 2 3",
+       "script line 1: wrong number of words; expected: expect FILE [X1 Y1 X2 Y2] [pointer]"},
+      {"expect a.png cursor",
+       "script line 1: wrong number of words; expected: expect FILE [X1 Y1 X2 Y2] [pointer]"},
+      {"expect a.png 0 0 640 10", "script line 1: '640' is out of range (0 to 639)"},
+      {"expect a.png 0 -1 5 10 pointer", "script line 1: '-1' is out of range (0 to 479)"},
+      {"expect a.png 10 0 9 479",
+       "script line 1: the box's first corner must be above and left of its second (X1 <= X2, "
+       "Y1 <= Y2)"},
       {"clock 24:00:00.00 01-01-2000",
        "script line 1: bad clock '24:00:00.00 01-01-2000'" + bad_clock},
       {"clock 12:60:00.00 01-01-2000",
