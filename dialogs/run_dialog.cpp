@@ -8,7 +8,6 @@
 #include "gfx/screen.h"
 #include "input/line_editor.h"
 #include "input/mouse.h"
-#include "shell/globals.h"
 
 namespace {
 

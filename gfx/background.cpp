@@ -4,7 +4,8 @@
 #include "gfx/keys_clock_files.h"
 #include "gfx/screen.h"
 #include "gfx/text.h"
-#include "shell/globals.h"
+
+platform::SaveBuffer TileBuffer{};
 
 namespace {
 

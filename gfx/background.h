@@ -2,4 +2,9 @@
 // screen.
 #pragma once
 
+#include "platform/video.h"
+
+// The background tile's image, kept for the whole run.
+extern platform::SaveBuffer TileBuffer;
+
 void DrawBackground();

@@ -7,7 +7,8 @@
 #include "gfx/screen.h"
 #include "input/mouse.h"
 #include "platform/keyboard.h"
-#include "shell/globals.h"
+
+std::string TypedCommand;
 
 namespace {
 

@@ -5,7 +5,11 @@
 
 #include "gfx/screen.h"
 #include "platform/processor.h"
-#include "shell/globals.h"
+
+std::int16_t MouseX = 0;
+std::int16_t MouseY = 0;
+std::int16_t MouseButtons = 0;
+std::array<std::uint8_t, 54> CodeBuffer{};
 
 // As stored the routine calls interrupt 0x21; CallMouseDriver points byte 26 at 0x33 each time.
 const std::array<std::string_view, 3> CodeText = {

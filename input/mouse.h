@@ -6,6 +6,16 @@
 #include <cstdint>
 #include <string_view>
 
+// What the last mouse "get" reported: pointer column and row in pixels, and the button bits
+// (1 left, 2 right, 4 middle).
+extern std::int16_t MouseX;
+extern std::int16_t MouseY;
+extern std::int16_t MouseButtons;
+
+// The mouse-driver caller, built at start-up from CodeText. Its first word being 0 means it is
+// not loaded yet.
+extern std::array<std::uint8_t, 54> CodeBuffer;
+
 // The caller's bytes as hexadecimal text: three lines of 24, 24 and 5 items.
 extern const std::array<std::string_view, 3> CodeText;
 

@@ -7,7 +7,6 @@
 #include "gfx/icon.h"
 #include "gfx/screen.h"
 #include "input/mouse.h"
-#include "shell/globals.h"
 #include "shell/taskbar_clock.h"
 
 namespace {

@@ -1,13 +1,9 @@
 #include "shell/globals.h"
 
-std::int16_t MouseX = 0;
-std::int16_t MouseY = 0;
-std::int16_t MouseButtons = 0;
-std::int16_t ClockMode = 0;
-std::string LastClockText;
-std::string TypedCommand;
-std::array<std::uint8_t, 54> CodeBuffer{};
-SaveBuffer TileBuffer{};
+#include "gfx/background.h"
+#include "input/line_editor.h"
+#include "input/mouse.h"
+#include "shell/taskbar_clock.h"
 
 void ResetGlobals() {
   MouseX = 0;
@@ -17,5 +13,5 @@ void ResetGlobals() {
   LastClockText.clear();
   TypedCommand.clear();
   CodeBuffer.fill(0);
-  TileBuffer = SaveBuffer{};
+  TileBuffer = platform::SaveBuffer{};
 }

@@ -5,7 +5,9 @@
 #include "gfx/keys_clock_files.h"
 #include "gfx/screen.h"
 #include "gfx/text.h"
-#include "shell/globals.h"
+
+std::int16_t ClockMode = 0;
+std::string LastClockText;
 
 namespace {
 

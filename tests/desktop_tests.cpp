@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/globals.h"
+#include "input/line_editor.h"
+#include "input/mouse.h"
+#include "shell/taskbar_clock.h"
 #include "tests/headless_fixture.h"
 
 namespace {

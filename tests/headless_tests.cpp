@@ -16,7 +16,7 @@
 #include "host/headless_host.h"
 #include "host/png.h"
 #include "host/pointer.h"
-#include "shell/globals.h"
+#include "shell/taskbar_clock.h"
 #include "tests/headless_fixture.h"
 #include "tests/machine_fixture.h"
 

@@ -8,7 +8,6 @@
 #include "input/line_editor.h"
 #include "input/mouse.h"
 #include "platform/machine.h"
-#include "shell/globals.h"
 #include "tests/machine_fixture.h"
 
 namespace {

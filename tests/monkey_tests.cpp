@@ -30,10 +30,10 @@
 #include "gfx/icon.h"
 #include "gfx/screen.h"
 #include "host/run.h"
+#include "input/mouse.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "shell/globals.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();

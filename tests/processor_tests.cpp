@@ -9,7 +9,6 @@
 #include "input/mouse.h"
 #include "platform/machine.h"
 #include "platform/processor.h"
-#include "shell/globals.h"
 #include "tests/machine_fixture.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include "gfx/screen.h"
 #include "gfx/text.h"
 #include "platform/machine.h"
-#include "shell/globals.h"
 #include "shell/taskbar_clock.h"
 #include "tests/machine_fixture.h"
 
