@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "gfx/background.h"
 #include "input/line_editor.h"
 #include "input/mouse.h"
+#include "shell/globals.h"
 #include "shell/taskbar_clock.h"
 #include "tests/headless_fixture.h"
 
@@ -100,6 +102,31 @@ TEST_F(DesktopTest, RunDialogPutsBackEveryPixel) {
   EXPECT_NE(FirstDifference(before, dialog), "");
   EXPECT_EQ(At(dialog, 200, 180), 1);  // the title bar
   EXPECT_EQ(TypedCommand, "notepad");
+}
+
+// A run leaves every piece of the desktop's state changed; the one reset puts each back.
+TEST_F(DesktopTest, ResetGlobalsPutsBackTheStateOfStartUp) {
+  ASSERT_EQ(Run(std::string(kStart) + "click 20 467\nwait 50\ntype abc\nkey enter\nwait 20\n" +
+                "click 580 467\nwait 20\n"),
+            0)
+      << errors_;
+  const platform::SaveBuffer empty{};
+  EXPECT_EQ(TypedCommand, "abc");
+  EXPECT_EQ(ClockMode, 1);
+  EXPECT_EQ(LastClockText, "01-01-2000");  // the date the headless clock starts on
+  EXPECT_EQ(MouseX, 580);
+  EXPECT_NE(CodeBuffer[0], 0);
+  EXPECT_NE(TileBuffer.bytes, empty.bytes);
+
+  ResetGlobals();
+  EXPECT_EQ(TypedCommand, "");
+  EXPECT_EQ(ClockMode, 0);
+  EXPECT_EQ(LastClockText, "");
+  EXPECT_EQ(MouseX, 0);
+  EXPECT_EQ(MouseY, 0);
+  EXPECT_EQ(MouseButtons, 0);
+  EXPECT_EQ(CodeBuffer, decltype(CodeBuffer){});
+  EXPECT_EQ(TileBuffer.bytes, empty.bytes);
 }
 
 TEST_F(DesktopTest, TheMouseEndsTypingAfterTheNextKey) {
