@@ -1,6 +1,7 @@
-# The desktop as a static web page, built with Emscripten: index.html, desk16.js and desk16.wasm
-# in page/ under the build directory, the icon files packed into the program. Only the machine,
-# the desktop and the web host are built; the desktop's sources are the same as for the window.
+# The desktop as a static web page, built with Emscripten: index.html, page.js, desk16.js and
+# desk16.wasm in page/ under the build directory, the icon files packed into the program. Only
+# the machine, the desktop and the web host are built; the desktop's sources are the same as for
+# the window.
 
 # The cell font tool runs at build time on the build machine, so it is compiled for it, not for
 # the browser.
@@ -46,8 +47,9 @@ set_target_properties(desk16 PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${
 
 # Every wait of the desktop is a poll that suspends the program and lets the browser run: full
 # ASYNCIFY, since the event loop reaches the polls through indirect calls too.
+# Memory grows as needed: an icon file is read whole, however large.
 target_link_options(desk16 PRIVATE -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
-                    -sENVIRONMENT=web -sEXIT_RUNTIME=0)
+                    -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1)
 
 # The icon files, at /data in the program's file system; the web host starts in /data.
 file(GLOB ICON_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.ico)
@@ -57,4 +59,6 @@ foreach(icon ${ICON_FILES})
 endforeach()
 set_property(TARGET desk16 APPEND PROPERTY LINK_DEPENDS ${ICON_FILES})
 
-configure_file(${CMAKE_SOURCE_DIR}/host/web/index.html ${PAGE_DIR}/index.html COPYONLY)
+foreach(page_file index.html page.js)
+  configure_file(${CMAKE_SOURCE_DIR}/host/web/${page_file} ${PAGE_DIR}/${page_file} COPYONLY)
+endforeach()

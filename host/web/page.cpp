@@ -4,12 +4,14 @@
 
 #include "platform/video.h"
 
-// The JavaScript keeps its own state on Module.desk16Page: the canvas and its context, the wake-up
-// of a rest in progress, and the message channel that brings a yield back without a timer.
+// The page's own script (page.js) gives the program desk16Page: the canvas, the status the tests
+// read, the loading indicator. The pieces here keep their own state on Module.desk16Page: the
+// canvas's context, the wake-up of a rest in progress, and the message channel that brings a
+// yield back without a timer.
 // clang-format off
 
 EM_JS(void, OpenJs, (), {
-  const canvas = document.getElementById("screen");
+  const canvas = desk16Page.canvas;
   const page = {canvas : canvas, context : canvas.getContext("2d"), wake : null, resume : null};
   page.channel = new MessageChannel();
   page.channel.port1.onmessage = () => {
@@ -19,19 +21,13 @@ EM_JS(void, OpenJs, (), {
   };
   canvas.addEventListener("contextmenu", (event) => event.preventDefault());
   Module.desk16Page = page;
-  globalThis.desk16 =
-      {state : "running", frames : 0, firstFrameMs : null, frameTimes : [], endStatus : null};
+  desk16Page.running();
 });
 
 EM_JS(void, PresentJs, (const void* rgba, int width, int height), {
   const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
   Module.desk16Page.context.putImageData(new ImageData(pixels, width, height), 0, 0);
-  const status = globalThis.desk16;
-  const now = performance.now();
-  if (status.firstFrameMs === null) status.firstFrameMs = now;
-  status.frames++;
-  status.frameTimes.push(now);
-  if (status.frameTimes.length > 256) status.frameTimes.shift();
+  desk16Page.framePresented();
 });
 
 EM_ASYNC_JS(void, RestJs, (int timeout_ms), {
@@ -73,15 +69,14 @@ EM_ASYNC_JS(void, AwaitRestartJs, (int status), {
   const canvas = Module.desk16Page.canvas;
   const ended = document.getElementById("ended");
   const button = document.getElementById("start-again");
-  globalThis.desk16.state = "ended";
-  globalThis.desk16.endStatus = status;
+  desk16Page.ended(status);
   canvas.hidden = true;
   ended.hidden = false;
-  button.focus();
+  button.focus({preventScroll : true});
   await new Promise((resolve) => button.addEventListener("click", resolve, {once : true}));
   ended.hidden = true;
   canvas.hidden = false;
-  globalThis.desk16.state = "running";
+  desk16Page.running();
 });
 // clang-format on
 

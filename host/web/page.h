@@ -6,8 +6,9 @@
 
 namespace host::web::page {
 
-// Finds the canvas, keeps the browser's context menu off it and publishes the page's status
-// object (window.desk16: state, frames, firstFrameMs, frameTimes, endStatus).
+// Finds the canvas, keeps the browser's context menu off it and tells the page (page.js) that
+// the program runs: the page's status object (window.desk16: state, frames, firstFrameMs,
+// frameTimes, endStatus, failure) follows it.
 void Open();
 
 // Puts a 640x480 frame of RGBA pixels on the canvas.

@@ -179,7 +179,10 @@ step('a missing icon file brings up the error report, and a key ends it', async 
   await click(300, 467);
   await page.waitForFunction(() => desk16.state === 'ended', null, { timeout: kSettleMs });
   // The page's program keeps its icon files in its own file system; take one away.
-  await page.evaluate(() => FS.unlink('/data/run.ico'));
+  await page.evaluate(() => {
+    globalThis.runIcon = FS.readFile('/data/run.ico');
+    FS.unlink('/data/run.ico');
+  });
   await page.click('#start-again');
   await expectScreen('error');
   assert.ok(consoleLines.includes('desk16: File not found: run.ico'), consoleLines.join('\n'));
@@ -187,4 +190,57 @@ step('a missing icon file brings up the error report, and a key ends it', async 
   await page.waitForFunction(() => desk16.state === 'ended', null, { timeout: kSettleMs });
   assert.equal(await page.evaluate(() => desk16.endStatus), 1);
   assert.equal(await page.locator('#ended').isVisible(), true);
+});
+
+step('a large icon file is read whole: the page\'s memory grows', async () => {
+  // bg8.ico with 24 MB of numbers after the tile, which the desktop never reads: more than the
+  // program's first 16 MiB of memory.
+  await page.evaluate(() => {
+    FS.writeFile('/data/run.ico', globalThis.runIcon);
+    const tile = new TextDecoder().decode(FS.readFile('/data/bg8.ico'));
+    FS.writeFile('/data/bg8.ico', tile + ',0'.repeat(12 * 1024 * 1024));
+  });
+  await page.click('#start-again');
+  await expectScreen('desktop');
+  assert.equal(await page.evaluate(() => desk16.state), 'running');
+});
+
+// A page whose program does not arrive whole says so on the page, in words, and on the console.
+const kLoadFailures = [
+  { file: 'desk16.wasm', answer: { status: 404 }, says: /desk16\.wasm: HTTP 404/ },
+  { file: 'desk16.wasm', answer: { status: 200, contentType: 'application/wasm', body: 'not a program' },
+    says: /desk16\.wasm is damaged/ },
+  { file: 'desk16.js', answer: { status: 404 }, says: /desk16\.js could not be loaded/ },
+  { file: 'desk16.js', answer: { status: 200, contentType: 'text/javascript', body: 'var Module = {' },
+    says: /desk16\.js is damaged/ },
+];
+for (const { file, answer, says } of kLoadFailures) {
+  test(`${file} answered with ${answer.body ? 'damaged contents' : 'HTTP ' + answer.status}: the page says what failed`, async () => {
+    const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+    const failing = await context.newPage();
+    const lines = [];
+    failing.on('console', (message) => lines.push(message.text()));
+    await failing.route(`**/${file}`, (route) => route.fulfill(answer));
+    await failing.goto(options.url);
+    await failing.waitForFunction(() => desk16.state === 'failed', null, { timeout: kSettleMs });
+    const shown = await failing.locator('#failed').innerText();
+    assert.match(shown, says);
+    assert.equal(await failing.locator('#screen').isVisible(), false);
+    assert.equal(await failing.locator('#loading').isVisible(), false);
+    assert.ok(lines.some((line) => says.test(line)), lines.join('\n'));
+    await context.close();
+  });
+}
+
+test('a failure while the desktop runs stops the page with what failed', async () => {
+  const { context, page: stopping } = await openPage(browser, options.url, { width: 800, height: 600 });
+  // The canvas refuses the next frame.
+  await stopping.evaluate(() => {
+    CanvasRenderingContext2D.prototype.putImageData = () => { throw new Error('no frame today'); };
+  });
+  const at = await pagePoint(stopping, 100, 100);
+  await stopping.mouse.move(at.x, at.y);
+  await stopping.waitForFunction(() => desk16.state === 'failed', null, { timeout: kSettleMs });
+  assert.match(await stopping.locator('#failed').innerText(), /Desk16 stopped\.[\s\S]*no frame today/);
+  await context.close();
 });
