@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <new>
 #include <stdexcept>
@@ -72,10 +73,56 @@ bool ReadWhole(const std::filesystem::path& path, std::string_view name, std::st
   return whole;
 }
 
+// A file is kept only once it was last written a while before it was read: a file rewritten
+// with the same size within its file system's timestamp step would otherwise look unchanged. A
+// file written in the last two seconds (FAT's step) is read afresh at each opening until then.
+constexpr std::int64_t kSettledSeconds = 2;
+// The desktop opens a handful of small files; anything else is read each time.
+constexpr std::size_t kLargestKept = std::size_t{1} << 20;
+constexpr std::size_t kMostKept = 32;
+
+bool StampOf(const std::string& name, FileStamp& stamp) {
+  struct stat info {};
+  if (::stat(name.c_str(), &info) != 0) return false;
+  stamp = {static_cast<std::uint64_t>(info.st_dev),
+           static_cast<std::uint64_t>(info.st_ino),
+           static_cast<std::uint64_t>(info.st_size),
+           info.st_mtim.tv_sec,
+           info.st_mtim.tv_nsec,
+           info.st_ctim.tv_sec,
+           info.st_ctim.tv_nsec};
+  return true;
+}
+
 }  // namespace
 
 void Files::Reset() {
   for (Channel& each : channels_) each = Channel{};
+  kept_.clear();
+  opens_ = 0;
+  disk_reads_ = 0;
+}
+
+// The file's contents: those kept from an earlier opening while its stamp is the same, else read
+// from the disk (and kept when it is settled and small).
+std::string Files::Contents(const std::string& name) {
+  FileStamp stamp;
+  const bool stamped = StampOf(name, stamp);
+  const auto kept = kept_.find(name);
+  if (kept != kept_.end()) {
+    if (stamped && kept->second.stamp == stamp) return kept->second.contents;
+    kept_.erase(kept);
+  }
+  const std::int64_t now = std::time(nullptr);
+  std::string contents;
+  if (!ReadWhole(std::filesystem::path{name}, name, contents)) Fail("Permission denied", name);
+  ++disk_reads_;
+  if (stamped && stamp.size == contents.size() && contents.size() <= kLargestKept &&
+      stamp.modified_s + kSettledSeconds <= now) {
+    if (kept_.size() >= kMostKept) kept_.clear();
+    kept_.emplace(name, Kept{stamp, contents});
+  }
+  return contents;
 }
 
 bool Files::is_open(int channel) const {
@@ -89,11 +136,11 @@ void Files::Open(std::string_view name, int number) {
   if (is_open(number)) Fail("File already open", name);
   const std::filesystem::path path{std::string(name)};
   if (const char* failure = OpenFailure(path)) Fail(failure, name);
-  std::string contents;
-  if (!ReadWhole(path, name, contents)) Fail("Permission denied", name);
+  std::string contents = Contents(std::string(name));
   Channel& opened = channel(number);
   opened.reader = NumberReader(std::string(name), std::move(contents));
   opened.open = true;
+  ++opens_;
 }
 
 std::int16_t Files::Read(int number) {

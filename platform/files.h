@@ -1,15 +1,26 @@
 // The two file channels behind OpenNumberFile, ReadNumber and CloseFile: opening (only regular
-// files are read, whole, when opened), the channels, and the failures of both. What a file's
+// files are read, whole, when opened), the channels, and the failures of both. What was read is
+// kept: a file opened again while it is unchanged on disk is read from memory. What a file's
 // text means is the number reader's (platform/number_file.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/number_file.h"
 
 namespace platform {
+
+// What tells one version of a file on disk from another: where it lies, its size, when it was
+// last written and when its entry last changed.
+struct FileStamp {
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::int64_t modified_s = 0, modified_ns = 0, changed_s = 0, changed_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
 
 class Files {
  public:
@@ -23,13 +34,24 @@ class Files {
   void Close(int channel);         // a channel that is not open is ignored
   bool is_open(int channel) const;
 
+  // Openings that succeeded, and how many of them read the file from the disk.
+  std::uint64_t opens() const { return opens_; }
+  std::uint64_t disk_reads() const { return disk_reads_; }
+
  private:
   struct Channel {
     bool open = false;
     NumberReader reader;
   };
+  struct Kept {
+    FileStamp stamp;
+    std::string contents;
+  };
   Channel& channel(int number);
+  std::string Contents(const std::string& name);
   std::array<Channel, kChannels> channels_;
+  std::unordered_map<std::string, Kept> kept_;  // by the name as opened
+  std::uint64_t opens_ = 0, disk_reads_ = 0;
 };
 
 }  // namespace platform
