@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/headless_host.h"
-#include "host/sdl_host.h"
+#include "host/window/window.h"
 
 namespace {
 

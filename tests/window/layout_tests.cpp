@@ -2,7 +2,7 @@
 // mapping of window pixels back to screen pixels, left of and above the picture included.
 #include <gtest/gtest.h>
 
-#include "host/window_layout.h"
+#include "host/window/layout.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "host/window_stats.h"
+#include "host/window/stats.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/window_stats.h"
+#include "host/window/stats.h"
 
 #include <sys/resource.h>
 

@@ -1,0 +1,235 @@
+#include "host/window/event_loop.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "host/local_clock.h"
+#include "host/pointer.h"
+#include "host/window/keys.h"
+#include "host/window/sdl.h"
+
+namespace host {
+namespace {
+
+using platform::kScreenHeight;
+using platform::kScreenWidth;
+
+constexpr int kLargestDefaultScale = 3;
+// The least time between two presents: half a display refresh, so that a change waits at most
+// that long for its frame, and a flood of pointer moves is still not presented move by move.
+constexpr std::chrono::milliseconds kFrameTime{8};
+
+Seen SeenNow() {
+  platform::Machine& machine = platform::TheMachine();
+  return {machine.video().generation(), machine.mouse().generation(), machine.keyboard().taken()};
+}
+
+int DefaultScale() {
+  SDL_Rect usable{};
+  if (sdl.SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  int fits = std::min(usable.w / kScreenWidth, usable.h / kScreenHeight);
+  return std::clamp(fits, 1, kLargestDefaultScale);
+}
+
+}  // namespace
+
+SdlHost::SdlHost(const WindowOptions& options) : options_(options) {
+  stats_.started = options.started;
+}
+
+bool SdlHost::Open(std::string& error) {
+  int scale = options_.scale > 0 ? options_.scale : DefaultScale();
+  Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  window_ = sdl.SDL_CreateWindow("Desk16", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 kScreenWidth * scale, kScreenHeight * scale, flags);
+  if (window_ == nullptr) {
+    error = sdl.SDL_GetError();
+    return false;
+  }
+  sdl.SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
+  picture_.Attach(window_);
+  sdl.SDL_ShowCursor(SDL_DISABLE);
+  sdl.SDL_StartTextInput();
+  return true;
+}
+
+SdlHost::~SdlHost() {
+  if (window_ != nullptr) sdl.SDL_DestroyWindow(window_);
+}
+
+void SdlHost::SetClock() { platform::TheMachine().clock().Set(LocalClock()); }
+
+// Table of one poll:
+//   1. handle the window's events; hand the machine the pointer's moves and at most one button
+//      change; set the clock
+//   2. if nothing happened since the last poll (no event, no input handed over, no pixel or
+//      pointer change, no key taken): rest until the next event, the next due present or the
+//      clock's next half second, then do step 1 again
+//   3. present if the picture or the pointer changed and a frame time has passed since the last
+bool SdlHost::Poll() {
+  ++stats_.polls;
+  bool news = Update();
+  Seen now = SeenNow();
+  news = news || now != seen_at_last_poll_;
+  seen_at_last_poll_ = now;
+  if (!news && !quit_) {
+    Rest();
+    Update();
+  }
+  PresentIfDue();
+  return !quit_;
+}
+
+bool SdlHost::Update() {
+  events_handled_ = false;
+  SDL_Event event;
+  while (sdl.SDL_PollEvent(&event)) HandleEvent(event);
+  bool applied = ApplyPointerQueue();
+  SetClock();
+  return events_handled_ || applied;
+}
+
+bool SdlHost::ApplyPointerQueue() {
+  platform::MouseDriver& mouse = platform::TheMachine().mouse();
+  const PictureState before = SeenNow().picture();
+  const int buttons_before = mouse.buttons();
+  if (!pointer_queue_.Apply(mouse)) return false;
+  if (options_.stats) {
+    stats_.latency.PointerHandedOver(pointer_queue_.empty(), mouse.buttons() != buttons_before,
+                                     before, SeenNow().picture());
+  }
+  return true;
+}
+
+void SdlHost::HandleEvent(const SDL_Event& event) {
+  events_handled_ = true;
+  const StatsClock::time_point at = StatsClock::now();
+  switch (event.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      HandleWindowEvent(event.window);
+      break;
+    case SDL_MOUSEMOTION:
+      HandleMove(event.motion.x, event.motion.y, at);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      HandleButton(event.button, at);
+      break;
+    case SDL_KEYDOWN:
+      HandleKeyDown(event.key, at);
+      break;
+    case SDL_TEXTINPUT:
+      HandleText(event.text.text, at);
+      break;
+    default:
+      events_handled_ = false;
+      break;
+  }
+}
+
+void SdlHost::HandleWindowEvent(const SDL_WindowEvent& window) {
+  if (window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+  if (window.event == SDL_WINDOWEVENT_SIZE_CHANGED) picture_.Resized(window.data1, window.data2);
+  window_needs_present_ = true;
+}
+
+// The pointer goes to the screen pixel under it; positions off the picture are the driver's to
+// clamp.
+void SdlHost::HandleMove(int window_x, int window_y, StatsClock::time_point at) {
+  const int x = picture_.layout().ScreenX(window_x), y = picture_.layout().ScreenY(window_y);
+  if (x == queued_x_ && y == queued_y_) return;
+  queued_x_ = x;
+  queued_y_ = y;
+  pointer_queue_.Move(x, y);
+  if (options_.stats) stats_.latency.PointerArrived(at, false);
+}
+
+void SdlHost::HandleButton(const SDL_MouseButtonEvent& button, StatsClock::time_point at) {
+  int bit = ButtonBit(button.button);
+  if (bit == 0) return;
+  buttons_ = button.state == SDL_PRESSED ? (buttons_ | bit) : (buttons_ & ~bit);
+  HandleMove(button.x, button.y, at);
+  pointer_queue_.Buttons(buttons_);
+  if (options_.stats) stats_.latency.PointerArrived(at, true);
+}
+
+void SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key, StatsClock::time_point at) {
+  if (key.keysym.sym == SDLK_RETURN && (key.keysym.mod & KMOD_ALT) != 0) {
+    if (key.repeat == 0) ToggleFullscreen();
+    return;
+  }
+  if (const platform::Key* extended = ExtendedKey(key.keysym.sym)) PushKey(*extended, at);
+}
+
+// Printable ASCII only: the bytes of any other character are dropped.
+void SdlHost::HandleText(const char* text, StatsClock::time_point at) {
+  for (const char* c = text; *c != '\0'; ++c) {
+    auto byte = static_cast<unsigned char>(*c);
+    if (byte >= 32 && byte <= 126) PushKey({byte, 0}, at);
+  }
+}
+
+void SdlHost::PushKey(platform::Key key, StatsClock::time_point at) {
+  platform::TheMachine().keyboard().Push(key);  // a full buffer drops the key
+  if (options_.stats) stats_.latency.KeyArrived(at, SeenNow().picture());
+}
+
+void SdlHost::ToggleFullscreen() {
+  bool full = (sdl.SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  sdl.SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  window_needs_present_ = true;
+}
+
+bool SdlHost::PresentPending() const {
+  Seen now = SeenNow();
+  return window_needs_present_ || now.video != presented_.video ||
+         now.pointer != presented_.pointer;
+}
+
+void SdlHost::PresentIfDue() {
+  if (!PresentPending()) return;
+  const StatsClock::time_point now = StatsClock::now();
+  if (now - last_present_ < kFrameTime) return;
+  if (Present()) last_present_ = now;
+}
+
+// True when a frame was handed to the window system.
+bool SdlHost::Present() {
+  platform::Machine& machine = platform::TheMachine();
+  const std::uint8_t* screen = machine.video().pixels();
+  std::copy(screen, screen + composed_.size(), composed_.begin());
+  const platform::MouseDriver& mouse = machine.mouse();
+  if (mouse.visible()) DrawPointer(composed_.data(), mouse.x(), mouse.y());
+  const bool shown = picture_.Show(composed_.data(), window_needs_present_);
+  presented_ = SeenNow();
+  window_needs_present_ = false;
+  if (shown) stats_.Presented(StatsClock::now(), presented_.picture());
+  return shown;
+}
+
+void SdlHost::Rest() {
+  std::uint64_t timeout = MsToNextClockStep();
+  RestEnd end = RestEnd::kClockStep;
+  if (PresentPending()) {
+    const auto since = StatsClock::now() - last_present_;
+    if (since >= kFrameTime) return;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(kFrameTime - since).count();
+    if (static_cast<std::uint64_t>(left) < timeout) {
+      timeout = static_cast<std::uint64_t>(left);
+      end = RestEnd::kFrameDue;
+    }
+  } else {
+    stats_.latency.Settled();
+  }
+  SDL_Event event;
+  if (sdl.SDL_WaitEventTimeout(&event, static_cast<int>(timeout)) == 1) {
+    end = RestEnd::kEvent;
+    HandleEvent(event);
+  }
+  stats_.Rested(end);
+}
+
+}  // namespace host

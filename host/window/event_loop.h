@@ -1,0 +1,73 @@
+// The window host's side of the machine's polls: the window's events turned into the machine's
+// input, the clock set, resting while nothing happens, and frames presented when the picture
+// changed.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/pointer_queue.h"
+#include "host/window/stats.h"
+#include "host/window/surface.h"
+#include "host/window/window.h"
+#include "platform/machine.h"
+
+namespace host {
+
+// What a poll looks at to tell whether anything happened since the poll before.
+struct Seen {
+  std::uint64_t video = 0, pointer = 0, keys_taken = 0;
+  bool operator==(const Seen&) const = default;
+  PictureState picture() const { return {video, pointer}; }
+};
+
+class SdlHost : public platform::HostPort {
+ public:
+  explicit SdlHost(const WindowOptions& options);
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  bool Open(std::string& error);
+  void SetClock();
+  bool Poll() override;
+  std::string StatsReport() const { return stats_.Report(StatsClock::now(), ProcessCpuSeconds()); }
+
+ private:
+  bool Update();
+  bool ApplyPointerQueue();
+  void HandleEvent(const SDL_Event& event);
+  void HandleWindowEvent(const SDL_WindowEvent& window);
+  void HandleMove(int window_x, int window_y, StatsClock::time_point at);
+  void HandleButton(const SDL_MouseButtonEvent& button, StatsClock::time_point at);
+  void HandleKeyDown(const SDL_KeyboardEvent& key, StatsClock::time_point at);
+  void HandleText(const char* text, StatsClock::time_point at);
+  void PushKey(platform::Key key, StatsClock::time_point at);
+  void ToggleFullscreen();
+  bool PresentPending() const;
+  void PresentIfDue();
+  bool Present();
+  void Rest();
+
+  WindowOptions options_;
+  SDL_Window* window_ = nullptr;
+  WindowPicture picture_;
+  std::vector<std::uint8_t> composed_ = std::vector<std::uint8_t>(
+      static_cast<std::size_t>(platform::kScreenWidth) * platform::kScreenHeight);
+
+  PointerQueue pointer_queue_;
+  int buttons_ = 0;
+  int queued_x_ = -1, queued_y_ = -1;  // the position last given to the pointer queue
+  bool quit_ = false;
+  bool events_handled_ = false;
+  Seen seen_at_last_poll_;
+  Seen presented_;
+  bool window_needs_present_ = true;
+  StatsClock::time_point last_present_;
+  WindowStats stats_;
+};
+
+}  // namespace host

@@ -1,0 +1,109 @@
+#include "host/window/surface.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/window/sdl.h"
+
+namespace host {
+namespace {
+
+using platform::kScreenHeight;
+using platform::kScreenWidth;
+
+// The smallest box holding every pixel in which the two pictures differ.
+Box ChangedBox(const std::uint8_t* now, const std::uint8_t* before) {
+  Box box{kScreenWidth, kScreenHeight, 0, 0};
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const std::uint8_t* a = now + y * kScreenWidth;
+    const std::uint8_t* b = before + y * kScreenWidth;
+    if (std::memcmp(a, b, kScreenWidth) == 0) continue;
+    int first = 0, last = kScreenWidth - 1;
+    while (a[first] == b[first]) ++first;
+    while (a[last] == b[last]) --last;
+    box = {std::min(box.left, first), std::min(box.top, y), std::max(box.right, last + 1), y + 1};
+  }
+  return box;
+}
+
+}  // namespace
+
+void WindowPicture::Attach(SDL_Window* window) {
+  window_ = window;
+  int width = 0, height = 0;
+  sdl.SDL_GetWindowSize(window, &width, &height);
+  Resized(width, height);
+}
+
+// A new or resized surface is painted whole. False for a pixel format the picture cannot write.
+bool WindowPicture::UseSurface(SDL_Surface* surface) {
+  if (surface == surface_ && surface->w == layout_.width && surface->h == layout_.height) {
+    return false;
+  }
+  surface_ = surface;
+  Resized(surface->w, surface->h);
+  for (std::size_t i = 0; i < mapped_.size(); ++i) {
+    const platform::Rgb& c = platform::kDefaultPalette[i];
+    mapped_[i] = sdl.SDL_MapRGB(surface->format, c.r, c.g, c.b);
+  }
+  return true;
+}
+
+template <class Pixel>
+void WindowPicture::Write(SDL_Surface* surface, const std::uint8_t* composed,
+                          const Box& box) const {
+  const int scale = layout_.scale;
+  const std::size_t row_bytes = sizeof(Pixel) * static_cast<std::size_t>(box.right - box.left) *
+                                static_cast<std::size_t>(scale);
+  auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+  for (int y = box.top; y < box.bottom; ++y) {
+    std::uint8_t* first_row =
+        pixels + static_cast<std::ptrdiff_t>(layout_.top + y * scale) * surface->pitch +
+        static_cast<std::ptrdiff_t>(layout_.left + box.left * scale) * sizeof(Pixel);
+    auto* out = reinterpret_cast<Pixel*>(first_row);
+    for (int x = box.left; x < box.right; ++x) {
+      const auto value = static_cast<Pixel>(mapped_[composed[y * kScreenWidth + x] & 15]);
+      for (int k = 0; k < scale; ++k) *out++ = value;
+    }
+    for (int k = 1; k < scale; ++k)
+      std::memcpy(first_row + k * surface->pitch, first_row, row_bytes);
+  }
+}
+
+bool WindowPicture::Show(const std::uint8_t* composed, bool whole) {
+  SDL_Surface* surface = sdl.SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return false;
+  whole = UseSurface(surface) || whole;
+  Box box = whole ? Box{0, 0, kScreenWidth, kScreenHeight} : ChangedBox(composed, shown_.data());
+  box = {std::max(box.left, layout_.first_x()), std::max(box.top, layout_.first_y()),
+         std::min(box.right, layout_.end_x()), std::min(box.bottom, layout_.end_y())};
+  if (box.empty() && !whole) return false;
+  if (SDL_MUSTLOCK(surface) && sdl.SDL_LockSurface(surface) != 0) return false;
+  if (whole) sdl.SDL_FillRect(surface, nullptr, sdl.SDL_MapRGB(surface->format, 0, 0, 0));
+  if (!box.empty()) {
+    switch (surface->format->BytesPerPixel) {
+      case 4:
+        Write<std::uint32_t>(surface, composed, box);
+        break;
+      case 2:
+        Write<std::uint16_t>(surface, composed, box);
+        break;
+      default:
+        Write<std::uint8_t>(surface, composed, box);
+        break;
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) sdl.SDL_UnlockSurface(surface);
+  for (int y = box.top; y < box.bottom; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * kScreenWidth;
+    std::copy(composed + row + box.left, composed + row + box.right,
+              shown_.begin() + row + box.left);
+  }
+  if (whole) return sdl.SDL_UpdateWindowSurface(window_) == 0;
+  const int scale = layout_.scale;
+  SDL_Rect changed{layout_.left + box.left * scale, layout_.top + box.top * scale,
+                   (box.right - box.left) * scale, (box.bottom - box.top) * scale};
+  return sdl.SDL_UpdateWindowSurfaceRects(window_, &changed, 1) == 0;
+}
+
+}  // namespace host

@@ -1,0 +1,44 @@
+// The picture in the window's own surface: colour indices mapped to the surface's pixels, each
+// screen pixel written as a scale x scale block, the letterbox black. After the first showing
+// only the box that changed is written and handed to the window system.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "host/window/layout.h"
+#include "platform/video.h"
+
+namespace host {
+
+// A rectangle of screen pixels, [left, right) x [top, bottom).
+struct Box {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool empty() const { return left >= right || top >= bottom; }
+};
+
+class WindowPicture {
+ public:
+  void Attach(SDL_Window* window);
+  void Resized(int width, int height) { layout_ = WindowLayout::For(width, height); }
+  const WindowLayout& layout() const { return layout_; }
+  // Shows `composed` (640x480 colour indices). False when nothing needed showing.
+  bool Show(const std::uint8_t* composed, bool whole);
+
+ private:
+  template <class Pixel>
+  void Write(SDL_Surface* surface, const std::uint8_t* composed, const Box& box) const;
+  bool UseSurface(SDL_Surface* surface);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  WindowLayout layout_;
+  std::array<std::uint32_t, 16> mapped_{};
+  std::vector<std::uint8_t> shown_ = std::vector<std::uint8_t>(
+      static_cast<std::size_t>(platform::kScreenWidth) * platform::kScreenHeight);
+};
+
+}  // namespace host

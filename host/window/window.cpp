@@ -1,0 +1,51 @@
+#include "host/window/window.h"
+
+#include <string>
+
+#include "host/run.h"
+#include "host/window/event_loop.h"
+#include "host/window/sdl.h"
+#include "host/window/video_driver.h"
+
+namespace host {
+namespace {
+
+constexpr const char* kNoDisplay =
+    "desk16: no display available; run it under xvfb-run, or use --headless SCRIPT";
+
+}  // namespace
+
+int RunWindow(const WindowOptions& options, std::ostream& err) {
+  const char* driver = nullptr;
+  if (!ChooseVideoDriver(driver)) {
+    err << kNoDisplay << "\n";
+    return 1;
+  }
+  std::string error;
+  if (!LoadSdl(error)) {
+    err << "desk16: cannot load SDL2 for the window (" << error << "); use --headless SCRIPT\n";
+    return 1;
+  }
+  if (driver != nullptr) sdl.SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+  // The picture is written into the window's own surface; without this SDL would try an OpenGL
+  // context first to decide, which costs tens of megabytes for nothing.
+  sdl.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (sdl.SDL_Init(SDL_INIT_VIDEO) != 0) {
+    err << kNoDisplay << "\n";
+    return 1;
+  }
+  int status = 1;
+  {
+    SdlHost window(options);
+    if (window.Open(error)) {
+      status = RunDesktop(window, [&window] { window.SetClock(); });
+      if (options.stats) err << window.StatsReport();
+    } else {
+      err << "desk16: cannot open the window: " << error << "\n";
+    }
+  }
+  sdl.SDL_Quit();
+  return status;
+}
+
+}  // namespace host
