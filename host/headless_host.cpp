@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "host/expect.h"
+#include "host/film.h"
 #include "host/png.h"
 #include "host/pointer.h"
 #include "host/run.h"
@@ -37,9 +38,11 @@ void HeadlessHost::Start() {
 
 bool HeadlessHost::Poll() {
   if (ended_ || !RunPending()) {
+    if (!ended_) FilmPicture();
     ended_ = true;
     return false;
   }
+  FilmPicture();
   ++now_ms_;
   SetClock();
   return true;
@@ -147,6 +150,23 @@ bool HeadlessHost::Expect(const ExpectStep& expect, int line_number) {
   return false;
 }
 
+// The picture as the poll is answered goes to the film when it may have changed: the screen or
+// the pointer moved on since the last one filmed.
+void HeadlessHost::FilmPicture() {
+  if (film_ == nullptr || film_->failed()) return;
+  platform::Machine& m = platform::TheMachine();
+  const std::uint64_t video = m.video().generation(), pointer = m.mouse().generation();
+  if (filmed_once_ && video == filmed_video_ && pointer == filmed_pointer_) return;
+  filmed_once_ = true;
+  filmed_video_ = video;
+  filmed_pointer_ = pointer;
+  if (!film_->Picture(ScreenNow(true).data(), now_ms_)) {
+    err_ << "desk16: cannot write the film " << film_name_ << ": " << film_->error()
+         << "; it ends after " << film_->frames() << (film_->frames() == 1 ? " frame" : " frames")
+         << "\n";
+  }
+}
+
 void HeadlessHost::SetClock() {
   platform::TheMachine().clock().Set(
       platform::AdvanceClock(clock_start_, now_ms_ - clock_set_at_ms_));
@@ -191,9 +211,24 @@ int RunHeadlessScript(std::string_view script_text, std::ostream& err,
   }
   if (!options.update_expected && !CheckExpectedFiles(lines, shot_base, err)) return 2;
   HeadlessHost headless(std::move(lines), shot_base, err, options);
+  Film film;
+  if (!options.film.empty()) {
+    if (!film.Open(shot_base / options.film, error)) {
+      err << "desk16: cannot write the film " << options.film.string() << ": " << error << "\n";
+      return 2;
+    }
+    headless.FilmTo(&film, options.film.string());
+  }
   int status = RunDesktop(headless, [&headless] { headless.Start(); });
+  const bool was_failing = film.failed();
+  if (film.is_open() && !film.Finish(headless.virtual_ms()) && !was_failing) {
+    err << "desk16: cannot write the film " << options.film.string() << ": " << film.error()
+        << "\n";
+  }
   if (headless.expect_failed()) return 3;
-  return headless.shot_failed() ? 2 : status;
+  if (headless.shot_failed()) return 2;
+  // The run went on without the rest of its film; it did not do all it was asked.
+  return status == 0 && film.failed() ? 2 : status;
 }
 
 }  // namespace host

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <filesystem>
 #include <ostream>
 #include <string_view>
@@ -20,9 +22,14 @@
 
 namespace host {
 
+class Film;
+
 struct HeadlessOptions {
   // `expect` lines write their files (the screen as it is then) instead of comparing.
   bool update_expected = false;
+  // Where to write a film of the run (an animated GIF; see host/film.h), relative to the shots'
+  // base; empty for none.
+  std::filesystem::path film;
 };
 
 class HeadlessHost : public platform::HostPort {
@@ -45,6 +52,13 @@ class HeadlessHost : public platform::HostPort {
   // True once an `expect` found the screen different: the run ends and its status is 3.
   bool expect_failed() const { return expect_failed_; }
 
+  // Films every picture of the run, at the polls, from the first on; `name` is how messages
+  // call the file.
+  void FilmTo(Film* film, std::string name) {
+    film_ = film;
+    film_name_ = std::move(name);
+  }
+
  private:
   bool RunPending();
   bool RunLine(const ScriptLine& line);
@@ -52,6 +66,7 @@ class HeadlessHost : public platform::HostPort {
   bool Expect(const ExpectStep& expect, int line_number);
   bool Write(const std::filesystem::path& file, const std::vector<std::uint8_t>& pixels);
   void SetClock();
+  void FilmPicture();
 
   std::vector<ScriptLine> lines_;
   std::size_t next_ = 0;
@@ -68,6 +83,10 @@ class HeadlessHost : public platform::HostPort {
   bool ended_ = false;
   bool shot_failed_ = false;
   bool expect_failed_ = false;
+  Film* film_ = nullptr;
+  std::string film_name_;
+  std::uint64_t filmed_video_ = 0, filmed_pointer_ = 0;
+  bool filmed_once_ = false;
 };
 
 // The screen as it stands, 640x480 colour indices, with the pointer drawn over it if `pointer`

@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: desk16 [--data DIR] [--scale N] [--fullscreen] [--stats]\n"
     "                                                        the desktop in a window\n"
-    "       desk16 --headless [--data DIR] [--update-expected] SCRIPT\n"
+    "       desk16 --headless [--data DIR] [--update-expected] [--film OUT.gif] SCRIPT\n"
     "                                                        no window: input from SCRIPT (a "
     "file,\n"
     "                                                        or - for standard input)\n"
@@ -35,6 +35,8 @@ constexpr const char* kUsage =
     "                 desk16 was started in\n"
     "  --update-expected  with --headless: each expect line writes its file (the screen as\n"
     "                 it is then) instead of comparing\n"
+    "  --film OUT.gif with --headless: write an animated GIF of the run, a frame for each\n"
+    "                 change of the picture, timed by the script's virtual clock\n"
     "  --help         show this text\n"
     "exit status: 0 after Shutdown or the end of the script, 1 after an error report,\n"
     "             2 for a bad command line or script, 3 when an expect line found the\n"
@@ -50,6 +52,7 @@ struct Options {
   bool fullscreen = false;
   bool stats = false;
   bool update_expected = false;
+  std::optional<std::string> film;
   std::optional<std::string> script;
 };
 
@@ -76,6 +79,9 @@ std::string ParseOptions(const std::vector<std::string_view>& args, Options& opt
     } else if (arg == "--data") {
       if (!has_value) return "--data needs a directory";
       options.data = std::string(args[++i]);
+    } else if (arg == "--film") {
+      if (!has_value) return "--film needs a file name (OUT.gif)";
+      options.film = std::string(args[++i]);
     } else if (arg == "--scale") {
       options.scale = has_value ? ScaleNamed(args[++i]) : std::nullopt;
       if (!options.scale) return "--scale needs a whole number from 1 to 8";
@@ -97,6 +103,9 @@ std::string ParseOptions(const std::vector<std::string_view>& args, Options& opt
   }
   if (options.headless && options.stats) return "--stats is for the window, not --headless";
   if (!options.headless && options.update_expected) return "--update-expected goes with --headless";
+  if (!options.headless && options.film) {
+    return "--film goes with --headless (in the window, Ctrl+F5 films)";
+  }
   return "";
 }
 
@@ -153,6 +162,7 @@ int main(int argc, char** argv) {
   if (options.headless) {
     host::HeadlessOptions headless;
     headless.update_expected = options.update_expected;
+    if (options.film) headless.film = *options.film;
     return host::RunHeadlessScript(script, std::cerr, started_in, headless);
   }
   return host::RunWindow({options.scale.value_or(0), options.fullscreen, options.stats, started},

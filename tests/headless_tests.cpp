@@ -340,6 +340,8 @@ TEST_F(CommandLineTest, ABadCommandLineExitsWith2AndOneLine) {
        "desk16: --scale and --fullscreen are for the window, not --headless" + hint},
       {"--headless --stats s.script", "desk16: --stats is for the window, not --headless" + hint},
       {"--update-expected", "desk16: --update-expected goes with --headless" + hint},
+      {"--film t.gif", "desk16: --film goes with --headless (in the window, Ctrl+F5 films)" + hint},
+      {"--headless s.script --film", "desk16: --film needs a file name (OUT.gif)" + hint},
       {"--headless missing.script",
        "desk16: cannot read missing.script: No such file or directory\n"},
       {"--headless .", "desk16: cannot read .: Is a directory\n"},

@@ -1,0 +1,153 @@
+// Films of headless runs, decoded with giflib: every picture at its moment of the script's
+// virtual time, only the changed box in each frame, and the film kept whole when it cannot be
+// written to its end.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/video.h"
+#include "tests/film_reader.h"
+#include "tests/headless_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A line, the virtual milliseconds it takes (its own waits), then a wait and a shot after it.
+struct Beat {
+  std::string line;
+  int takes_ms;
+  int then_wait_ms;
+};
+
+// The desktop's tour, a shot after each beat; `shots` gets each shot's name and virtual time.
+std::string TourScript(std::vector<std::pair<std::string, long long>>& shots, long long& end_ms) {
+  const Beat beats[] = {
+      {"move 320 240", 0, 120},      {"move 20 467", 0, 60},   {"click 20 467", 40, 200},
+      {"type notepad", 35, 100},    {"key backspace", 0, 60}, {"key enter", 0, 150},
+      {"move 200 467", 0, 30},      {"press left", 0, 250},   {"release left", 0, 90},
+      {"click 580 467", 40, 300},
+  };
+  std::string script = "clock 13:07:00.00 12-22-2026\n";
+  long long t = 0;
+  shots.clear();
+  for (const Beat& beat : beats) {
+    t += beat.takes_ms + beat.then_wait_ms;
+    const std::string name = "beat" + std::to_string(shots.size()) + ".png";
+    script += beat.line + "\nwait " + std::to_string(beat.then_wait_ms) + "\nshot " + name +
+              " pointer\n";
+    shots.emplace_back(name, t);
+  }
+  end_ms = t;
+  return script;
+}
+
+// The smallest box around the pixels in which two pictures differ, as {left, top, w, h}.
+using Box = std::array<int, 4>;
+Box ChangedBox(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  int left = 640, top = 480, right = -1, bottom = -1;
+  for (int i = 0; i < 640 * 480; ++i) {
+    if (a[i] == b[i]) continue;
+    left = std::min(left, i % 640), right = std::max(right, i % 640);
+    top = std::min(top, i / 640), bottom = std::max(bottom, i / 640);
+  }
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
+TEST_F(HeadlessRunTest, AFilmHoldsEveryPictureAtItsMomentAndOnlyWhatChanged) {
+  std::vector<std::pair<std::string, long long>> shots;
+  long long end_ms = 0;
+  host::HeadlessOptions options;
+  options.film = "tour.gif";
+  ASSERT_EQ(Run(TourScript(shots, end_ms), options), 0) << errors_;
+  EXPECT_EQ(errors_, "");
+
+  const DecodedFilm film = DecodeFilm(dir_.path() / "tour.gif");
+  ASSERT_EQ(film.error, "");
+  EXPECT_EQ(film.width, 640);
+  EXPECT_EQ(film.height, 480);
+  EXPECT_TRUE(film.palette_is_the_desktops);
+  ASSERT_GT(film.frames.size(), shots.size());
+
+  // The first frame is the whole screen; each later one is exactly the box that changed.
+  const FilmFrame& first = film.frames.front();
+  EXPECT_EQ((Box{first.left, first.top, first.width, first.height}), (Box{0, 0, 640, 480}));
+  long long total_cs = 0;
+  std::vector<long long> starts_cs;
+  for (std::size_t i = 0; i < film.frames.size(); ++i) {
+    const FilmFrame& f = film.frames[i];
+    starts_cs.push_back(total_cs);
+    total_cs += f.delay_cs;
+    if (i == 0) continue;
+    const FilmFrame& before = film.frames[i - 1];
+    ASSERT_NE(f.picture, before.picture) << "frame " << i << " changes nothing";
+    EXPECT_EQ(ChangedBox(f.picture, before.picture), (Box{f.left, f.top, f.width, f.height}))
+        << "frame " << i;
+  }
+  // The delays add up to the run's virtual time, in hundredths.
+  EXPECT_EQ(total_cs, (end_ms + 5) / 10);
+
+  // Just before each shot's moment (the next beat's line runs at the same poll, after the shot)
+  // the film shows the shot's picture, pointer included. Every picture shot has stood for at
+  // least 20 ms, and a frame's start is rounded by at most 5 ms.
+  for (const auto& [name, ms] : shots) {
+    std::size_t showing = 0;
+    while (showing + 1 < film.frames.size() && starts_cs[showing + 1] * 10 <= ms - 15) ++showing;
+    EXPECT_TRUE(film.frames[showing].picture == Shot(name)) << name << " at " << ms << " ms";
+  }
+  EXPECT_TRUE(film.frames.back().picture == Shot(shots.back().first));
+}
+
+TEST_F(HeadlessRunTest, AFilmThatCannotBeCreatedIsRefusedWith2BeforeTheScriptRuns) {
+  dir_.Write("notes.txt", "keep me\n");
+  const struct {
+    std::string film, error;
+  } cases[] = {
+      {"nowhere/t.gif", "No such file or directory"},
+      {".", "Is a directory"},
+      {"notes.txt", "it exists and is not one of desk16's; not replaced"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.film);
+    host::HeadlessOptions options;
+    options.film = c.film;
+    EXPECT_EQ(Run("shot first.png\nwait 10\n", options), 2);
+    EXPECT_EQ(errors_, "desk16: cannot write the film " + c.film + ": " + c.error + "\n");
+    EXPECT_FALSE(HasShot("first.png"));
+  }
+  std::ifstream notes(dir_.path() / "notes.txt");
+  std::string kept;
+  std::getline(notes, kept);
+  EXPECT_EQ(kept, "keep me");
+}
+
+// A full disk, made by a limit on the size of files (SIGXFSZ ignored, so the write fails as on
+// a full disk): the run goes on to its end, says so once, and the film stays a whole GIF.
+TEST_F(HeadlessRunTest, AFilmCutShortByAFullDiskStaysWholeAndTheRunGoesOn) {
+  std::vector<std::pair<std::string, long long>> shots;
+  long long end_ms = 0;
+  dir_.Write("tour.script", TourScript(shots, end_ms));
+  const std::string command = "cd '" + dir_.path().string() + "' && trap '' XFSZ && ulimit -f 24 && '" +
+                              DESK16_BINARY + "' --headless --film tour.gif tour.script 2>err.txt";
+  const int raw = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+  std::ifstream err(dir_.path() / "err.txt");
+  const std::string said{std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>()};
+
+  const DecodedFilm film = DecodeFilm(dir_.path() / "tour.gif");
+  ASSERT_EQ(film.error, "");
+  ASSERT_GT(film.frames.size(), 0u);
+  EXPECT_LE(fs::file_size(dir_.path() / "tour.gif"), 24u * 512);
+  EXPECT_EQ(said, "desk16: cannot write the film tour.gif: File too large; it ends after " +
+                      std::to_string(film.frames.size()) +
+                      (film.frames.size() == 1 ? " frame\n" : " frames\n"));
+  EXPECT_TRUE(HasShot(shots.back().first)) << "the run stopped with the film";
+}
+
+}  // namespace
