@@ -19,7 +19,6 @@ EM_JS(void, OpenJs, (), {
     page.resume = null;
     if (resume) resume();
   };
-  canvas.addEventListener("contextmenu", (event) => event.preventDefault());
   Module.desk16Page = page;
   desk16Page.running();
 });
@@ -55,15 +54,7 @@ EM_ASYNC_JS(void, YieldJs, (), {
   });
 });
 
-EM_JS(int, ScreenXJs, (int client_x, int screen_width), {
-  const box = Module.desk16Page.canvas.getBoundingClientRect();
-  return Math.floor((client_x - box.left) * screen_width / box.width);
-});
-
-EM_JS(int, ScreenYJs, (int client_y, int screen_height), {
-  const box = Module.desk16Page.canvas.getBoundingClientRect();
-  return Math.floor((client_y - box.top) * screen_height / box.height);
-});
+EM_JS(void, KeysWantedJs, (int wanted), { desk16Page.keysWanted(wanted !== 0); });
 
 EM_ASYNC_JS(void, AwaitRestartJs, (int status), {
   const canvas = Module.desk16Page.canvas;
@@ -76,6 +67,8 @@ EM_ASYNC_JS(void, AwaitRestartJs, (int status), {
   await new Promise((resolve) => button.addEventListener("click", resolve, {once : true}));
   ended.hidden = true;
   canvas.hidden = false;
+  // The click on the button was a click on the desktop's place in the page: it keeps the focus.
+  canvas.focus({preventScroll : true});
   desk16Page.running();
 });
 // clang-format on
@@ -92,10 +85,7 @@ void Rest(int timeout_ms) { RestJs(timeout_ms); }
 void WakeUp() { WakeUpJs(); }
 void Yield() { YieldJs(); }
 
-ScreenPoint FromClient(int client_x, int client_y) {
-  return {ScreenXJs(client_x, platform::kScreenWidth),
-          ScreenYJs(client_y, platform::kScreenHeight)};
-}
+void KeysWanted(bool wanted) { KeysWantedJs(wanted ? 1 : 0); }
 
 void AwaitRestart(int status) { AwaitRestartJs(status); }
 

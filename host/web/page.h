@@ -6,9 +6,9 @@
 
 namespace host::web::page {
 
-// Finds the canvas, keeps the browser's context menu off it and tells the page (page.js) that
-// the program runs: the page's status object (window.desk16: state, frames, firstFrameMs,
-// frameTimes, endStatus, failure) follows it.
+// Finds the canvas and tells the page (page.js) that the program runs: the page's status object
+// (window.desk16: state, frames, firstFrameMs, frameTimes, endStatus, failure, keysWanted)
+// follows it.
 void Open();
 
 // Puts a 640x480 frame of RGBA pixels on the canvas.
@@ -23,12 +23,9 @@ void WakeUp();
 // timer's delay.
 void Yield();
 
-// The screen pixel under a point given in the browser's client coordinates; outside the canvas
-// the values fall outside the screen.
-struct ScreenPoint {
-  int x, y;
-};
-ScreenPoint FromClient(int client_x, int client_y);
+// Tells the page whether the desktop rests waiting for a key, so that it can bring up a phone's
+// keyboard, or put it away.
+void KeysWanted(bool wanted);
 
 // Shows "The system has ended." with its button in place of the canvas, waits for the button,
 // then shows the canvas again.

@@ -1,5 +1,6 @@
 // The page around the desktop's canvas: its size, the loading indicator, what went wrong when
-// the program cannot load or stops, and the status object the tests read (globalThis.desk16).
+// the program cannot load or stops, the pointer (mouse, pen and touch), the keyboard's focus and
+// a phone's keyboard, and the status object the tests read (globalThis.desk16).
 // It runs before the program's own script (desk16.js), which picks up `Module` from here, and
 // gives the program `desk16Page`, the few things it calls on the page.
 'use strict';
@@ -12,7 +13,7 @@
   // "running", "ended" or "failed".
   const status = globalThis.desk16 = {
     state: 'loading', frames: 0, firstFrameMs: null, frameTimes: [], endStatus: null,
-    failure: null,
+    failure: null, keysWanted: false,
   };
 
   // The program's last lines on its console (its error report's line among them), kept to be
@@ -55,6 +56,176 @@
   window.addEventListener('resize', fit);
   fit();
 
+  // The pointer and the keyboard. The program is called only once it is there.
+  const keys = document.getElementById('keys');
+  const program = (name) => (typeof Module[name] === 'function' ? Module[name] : () => {});
+  const sendPointer = (x, y, buttons) => program('_desk16_pointer')(x, y, buttons);
+  const typeKey = (code) => program('_desk16_key')(code, 0);
+  // Printable characters only; the rest are dropped.
+  function typeText(text) {
+    for (const character of text || '') {
+      const code = character.codePointAt(0);
+      if (code >= 32 && code <= 126) typeKey(code);
+    }
+  }
+
+  // The screen pixel under a point of the page.
+  function screenPoint(event) {
+    const box = canvas.getBoundingClientRect();
+    return [Math.floor((event.clientX - box.left) * canvas.width / box.width),
+            Math.floor((event.clientY - box.top) * canvas.height / box.height)];
+  }
+
+  // The keyboard goes to the desktop only after a click or a tap on the canvas; a click anywhere
+  // else gives it back. While the desktop waits for a key and the last pointer was a finger or
+  // a pen, the hidden field has the focus, which brings up a phone's keyboard.
+  let lastPointerType = 'mouse';
+  const hasFocus = () => document.activeElement === canvas || document.activeElement === keys;
+  function placeFocus() {
+    if (!hasFocus()) return;
+    const phoneKeyboard = status.keysWanted && lastPointerType !== 'mouse';
+    if (phoneKeyboard && document.activeElement !== keys) keys.focus({ preventScroll: true });
+    if (!phoneKeyboard && document.activeElement === keys) canvas.focus({ preventScroll: true });
+  }
+  function takeFocus(pointerType) {
+    lastPointerType = pointerType;
+    if (!hasFocus()) canvas.focus({ preventScroll: true });
+    placeFocus();
+  }
+
+  // Mouse and pen: the buttons as they are (the DOM's bits are the desktop's: 1 left or primary,
+  // 2 right, 4 middle). Presses count only on the canvas; moves and releases anywhere, so that a
+  // drag that leaves the canvas still ends.
+  let mouseHeld = false;
+  function mouseEvent(event) {
+    const [x, y] = screenPoint(event);
+    const buttons = mouseHeld ? event.buttons & 7 : 0;
+    if (buttons === 0) mouseHeld = false;
+    sendPointer(x, y, buttons);
+  }
+
+  // Touch: a finger held down is the left button held, and moving it drags; a tap is a press
+  // and a release where it touched; a second finger that lands while the first has not yet
+  // pressed (within kTouchGraceMs, before it moves) makes the touch the right button instead.
+  // The desktop's pointer follows the finger.
+  const kTouchGraceMs = 150;
+  const kTouchSlopPx = 8;
+  let touch = null;
+  function touchButtons() {
+    return touch.mode === 'left' ? 1 : touch.mode === 'right' ? 2 : 0;
+  }
+  function pressLeft() {
+    clearTimeout(touch.timer);
+    touch.mode = 'left';
+    sendPointer(touch.x, touch.y, 1);
+  }
+  function touchDown(event) {
+    if (touch) {
+      touch.fingers.add(event.pointerId);
+      if (touch.mode === 'pending') {
+        clearTimeout(touch.timer);
+        touch.mode = 'right';
+        sendPointer(touch.x, touch.y, 2);
+      }
+      return;
+    }
+    const [x, y] = screenPoint(event);
+    touch = { id: event.pointerId, x, y, startX: event.clientX, startY: event.clientY,
+              mode: 'pending', fingers: new Set([event.pointerId]) };
+    sendPointer(x, y, 0);
+    touch.timer = setTimeout(() => touch && touch.mode === 'pending' && pressLeft(), kTouchGraceMs);
+  }
+  function touchMove(event) {
+    if (!touch || event.pointerId !== touch.id || touch.mode === 'done') return;
+    const moved = Math.hypot(event.clientX - touch.startX, event.clientY - touch.startY);
+    if (touch.mode === 'pending' && moved > kTouchSlopPx) pressLeft();
+    [touch.x, touch.y] = screenPoint(event);
+    sendPointer(touch.x, touch.y, touchButtons());
+  }
+  function touchUp(event) {
+    if (!touch || !touch.fingers.has(event.pointerId)) return;
+    touch.fingers.delete(event.pointerId);
+    if (touch.mode === 'pending') {
+      clearTimeout(touch.timer);
+      sendPointer(touch.x, touch.y, 1);
+      sendPointer(touch.x, touch.y, 0);
+      touch.mode = 'done';
+    } else if ((touch.mode === 'left' && event.pointerId === touch.id) ||
+               (touch.mode === 'right' && touch.fingers.size === 0)) {
+      sendPointer(touch.x, touch.y, 0);
+      touch.mode = 'done';
+    }
+    if (touch.fingers.size === 0) touch = null;
+    // A phone may bring up its keyboard only in answer to a touch.
+    placeFocus();
+  }
+  function touchCancel(event) {
+    if (!touch || !touch.fingers.has(event.pointerId)) return;
+    clearTimeout(touch.timer);
+    if (touch.mode !== 'done') sendPointer(touch.x, touch.y, 0);
+    touch = null;
+  }
+
+  canvas.addEventListener('pointerdown', (event) => {
+    event.preventDefault();
+    takeFocus(event.pointerType);
+    if (event.pointerType === 'touch') return touchDown(event);
+    mouseHeld = true;
+    canvas.setPointerCapture(event.pointerId);
+    mouseEvent(event);
+  });
+  window.addEventListener('pointermove', (event) => {
+    if (event.pointerType === 'touch') touchMove(event); else mouseEvent(event);
+  });
+  window.addEventListener('pointerup', (event) => {
+    if (event.pointerType === 'touch') touchUp(event); else mouseEvent(event);
+  });
+  window.addEventListener('pointercancel', (event) => {
+    if (event.pointerType === 'touch') {
+      touchCancel(event);
+    } else {
+      mouseHeld = false;
+      program('_desk16_release_buttons')();
+    }
+  });
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+  // A release that happens while the page has lost focus never reaches it.
+  window.addEventListener('blur', () => {
+    mouseHeld = false;
+    if (touch) clearTimeout(touch.timer);
+    touch = null;
+    program('_desk16_release_buttons')();
+  });
+
+  // A phone's keyboard often sends no key codes: its characters, Backspace and Enter come as
+  // input to the hidden field, which is kept empty. Keys that do come with codes (a hardware
+  // keyboard) are taken by the program's own key handler before they make any input.
+  keys.addEventListener('beforeinput', (event) => {
+    switch (event.inputType) {
+      case 'insertText':
+        typeText(event.data);
+        break;
+      case 'deleteContentBackward':
+        typeKey(8);
+        break;
+      case 'insertLineBreak':
+      case 'insertParagraph':
+        typeKey(13);
+        break;
+      default:
+        return;  // composing a word: it arrives whole when the composition ends
+    }
+    event.preventDefault();
+  });
+  function typeField() {
+    typeText(keys.value);
+    keys.value = '';
+  }
+  keys.addEventListener('input', (event) => {
+    if (!event.isComposing) typeField();
+  });
+  keys.addEventListener('compositionend', typeField);
+
   globalThis.desk16Page = {
     canvas,
     status,
@@ -80,6 +251,11 @@
     },
     running() {
       status.state = 'running';
+    },
+    // Whether the desktop rests waiting for a key.
+    keysWanted(wanted) {
+      status.keysWanted = wanted;
+      placeFocus();
     },
   };
 

@@ -1,5 +1,6 @@
 #include "host/web/web_host.h"
 
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -80,11 +81,11 @@ class WebHost : public platform::HostPort {
   void Finish() { running_ = false; }
   bool Poll() override;
 
-  // The browser's input, queued until the next poll hands it over. Each returns whether the
-  // event was taken (and the browser's own handling of it is to be suppressed).
-  bool Move(int client_x, int client_y);
-  bool Button(int bit, bool down, int client_x, int client_y);
-  bool ReleaseButtons();
+  // The browser's input, queued until the next poll hands it over. The pointer comes from the
+  // page's script in screen pixels, with the state of all its buttons. Key returns whether the
+  // key was taken (and the browser's own handling of it is to be suppressed).
+  void Pointer(int x, int y, int buttons);
+  void ReleaseButtons();
   bool Key(platform::Key key);
 
  private:
@@ -97,6 +98,7 @@ class WebHost : public platform::HostPort {
   int buttons_ = 0;
   Seen seen_at_last_poll_;
   std::uint64_t driver_calls_at_last_poll_ = 0;
+  bool keys_wanted_ = false;
   ScreenAtPoll screen_at_last_poll_;
   std::uint64_t presented_video_ = 0, presented_pointer_ = 0;
   bool presented_once_ = false;
@@ -112,6 +114,8 @@ void WebHost::Begin() {
   buttons_ = 0;
   seen_at_last_poll_ = SeenNow();
   driver_calls_at_last_poll_ = 0;
+  keys_wanted_ = false;
+  page::KeysWanted(false);
   screen_at_last_poll_.Forget();
   presented_once_ = false;
   slice_start_ms_ = page::Now();
@@ -127,7 +131,9 @@ void WebHost::Begin() {
 //      go on at once; but once 10 ms of such work have run, present and let the browser have a
 //      turn
 //   3. if nothing happened, the desktop is only polling: present, rest until an input event or
-//      the clock's next half second, and hand over what arrived meanwhile
+//      the clock's next half second, and hand over what arrived meanwhile. A rest in a poll
+//      that no "get" made is the desktop waiting for a key (the Run field, the error report):
+//      the page is told, to bring up a phone's keyboard
 //   4. set the clock
 // A button change that waits while only the keyboard is polled (the Run field waiting for a key)
 // is no news: it goes through at the driver's next calls.
@@ -139,9 +145,14 @@ bool WebHost::Poll() {
   news = news || now != seen_at_last_poll_;
   seen_at_last_poll_ = now;
   std::uint64_t calls = machine.mouse().calls();
-  news = news || (!pointer_queue_.empty() && calls != driver_calls_at_last_poll_);
+  const bool made_by_get = calls != driver_calls_at_last_poll_;
+  news = news || (!pointer_queue_.empty() && made_by_get);
   driver_calls_at_last_poll_ = calls;
   if (!news) {
+    if (keys_wanted_ == made_by_get) {
+      keys_wanted_ = !made_by_get;
+      page::KeysWanted(keys_wanted_);
+    }
     PresentIfChanged();
     page::Rest(static_cast<int>(MsToNextClockStep()));
     HandOver();
@@ -180,33 +191,22 @@ void WebHost::PresentIfChanged() {
   presented_once_ = true;
 }
 
-bool WebHost::Move(int client_x, int client_y) {
-  if (!running_) return false;
-  page::ScreenPoint at = page::FromClient(client_x, client_y);
-  pointer_queue_.Move(at.x, at.y);
+void WebHost::Pointer(int x, int y, int buttons) {
+  if (!running_) return;
+  pointer_queue_.Move(x, y);
+  if (buttons != buttons_) {
+    buttons_ = buttons;
+    pointer_queue_.Buttons(buttons_);
+  }
   page::WakeUp();
-  return false;  // moves are the browser's too
-}
-
-bool WebHost::Button(int bit, bool down, int client_x, int client_y) {
-  if (!running_ || bit == 0) return false;
-  int buttons = down ? (buttons_ | bit) : (buttons_ & ~bit);
-  if (buttons == buttons_) return false;
-  buttons_ = buttons;
-  page::ScreenPoint at = page::FromClient(client_x, client_y);
-  pointer_queue_.Move(at.x, at.y);
-  pointer_queue_.Buttons(buttons_);
-  page::WakeUp();
-  return true;
 }
 
 // A release that happens while the page has lost focus never reaches it.
-bool WebHost::ReleaseButtons() {
-  if (!running_ || buttons_ == 0) return false;
+void WebHost::ReleaseButtons() {
+  if (!running_ || buttons_ == 0) return;
   buttons_ = 0;
   pointer_queue_.Buttons(0);
   page::WakeUp();
-  return false;
 }
 
 bool WebHost::Key(platform::Key key) {
@@ -216,56 +216,51 @@ bool WebHost::Key(platform::Key key) {
   return true;
 }
 
-int ButtonBit(unsigned short dom_button) {
-  constexpr std::array<int, 3> kBits = {1, 4, 2};  // DOM: 0 main, 1 middle (wheel), 2 secondary
-  return dom_button < kBits.size() ? kBits[dom_button] : 0;
-}
-
 WebHost& Host(void* user_data) { return *static_cast<WebHost*>(user_data); }
-
-EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* event, void* user_data) {
-  return Host(user_data).Button(ButtonBit(event->button), true, event->clientX, event->clientY);
-}
-
-EM_BOOL OnMouseUp(int, const EmscriptenMouseEvent* event, void* user_data) {
-  return Host(user_data).Button(ButtonBit(event->button), false, event->clientX, event->clientY);
-}
-
-EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* event, void* user_data) {
-  return Host(user_data).Move(event->clientX, event->clientY);
-}
-
-EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user_data) {
-  return Host(user_data).ReleaseButtons();
-}
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* user_data) {
   auto key = KeyFromDom(event->key, {event->ctrlKey != 0, event->altKey != 0, event->metaKey != 0});
   return key && Host(user_data).Key(*key);
 }
 
-// Presses count only on the canvas; releases, moves and keys anywhere in the page, so that a
-// drag that leaves the canvas still ends.
+// Keys reach the desktop only while it has the focus: the canvas (after a click or a tap on
+// it), or the hidden field that brings up a phone's keyboard. The pointer comes through the
+// page's script (page.js), which turns mouse, pen and touch into the desktop's pointer.
 void Listen(WebHost& host) {
   void* data = &host;
-  emscripten_set_mousedown_callback("#screen", data, true, OnMouseDown);
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, data, true, OnMouseUp);
-  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, data, true, OnMouseMove);
-  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, data, true, OnBlur);
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, data, true, OnKeyDown);
+  emscripten_set_keydown_callback("#screen", data, true, OnKeyDown);
+  emscripten_set_keydown_callback("#keys", data, true, OnKeyDown);
+}
+
+WebHost& TheHost() {
+  static WebHost host;
+  return host;
 }
 
 }  // namespace
 
 void RunPage() {
   page::Open();
-  static WebHost host;
+  WebHost& host = TheHost();
   Listen(host);
   for (;;) {
-    int status = RunDesktop(host, [] { host.Begin(); });
+    int status = RunDesktop(host, [&host] { host.Begin(); });
     host.Finish();
     page::AwaitRestart(status);
   }
 }
 
 }  // namespace host::web
+
+// What the page's script calls: the pointer in screen pixels with all its buttons (1 left,
+// 2 right, 4 middle), the buttons let go when the page loses focus, and a key typed through the
+// phone's keyboard (a character code, or 0 and a scan code).
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void desk16_pointer(int x, int y, int buttons) {
+  host::web::TheHost().Pointer(x, y, buttons & 7);
+}
+EMSCRIPTEN_KEEPALIVE void desk16_release_buttons() { host::web::TheHost().ReleaseButtons(); }
+EMSCRIPTEN_KEEPALIVE void desk16_key(int code, int scan) {
+  host::web::TheHost().Key({static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(scan)});
+}
+}

@@ -49,6 +49,20 @@ export async function screenOf(page) {
   return { width: png.width, height: png.height, data: png.data };
 }
 
+// The canvas's own pixels, 640x480, whatever its size on the page.
+export async function canvasOf(page) {
+  const base64 = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    }
+    return btoa(text);
+  });
+  return { width: kWidth, height: kHeight, data: Buffer.from(base64, 'base64') };
+}
+
 export function readPng(file) {
   return PNG.sync.read(fs.readFileSync(file));
 }
