@@ -1,0 +1,226 @@
+#include "host/options.h"
+
+#include <array>
+#include <cstddef>
+
+namespace host {
+namespace {
+
+constexpr int kLargestScale = 8;
+
+std::optional<int> ScaleNamed(std::string_view text) {
+  if (text.size() != 1 || text[0] < '1' || text[0] > '0' + kLargestScale) return std::nullopt;
+  return text[0] - '0';
+}
+
+// Setters for the table. A flag ignores `value`; an option with a value gets nullopt when the
+// command line ends before it.
+using Value = std::optional<std::string_view>;
+
+constexpr std::array kOptions = {
+    OptionSpec{"--data", "", "DIR", OptionForm::kAny,
+               "change into DIR, where the icon files are, before the desktop starts",
+               [](Options& o, Value v) -> std::string {
+                 if (!v) return "--data needs a directory";
+                 o.data = std::string(*v);
+                 return "";
+               }},
+    OptionSpec{"--scale", "", "N", OptionForm::kWindow,
+               "show each pixel as N x N (1 to 8; default: the largest that fits, at most 3)",
+               [](Options& o, Value v) -> std::string {
+                 o.scale = v ? ScaleNamed(*v) : std::nullopt;
+                 return o.scale ? "" : "--scale needs a whole number from 1 to 8";
+               },
+               "--scale and --fullscreen are for the window, not --headless"},
+    OptionSpec{"--fullscreen", "", "", OptionForm::kWindow,
+               "start in full screen (Alt+Enter switches)",
+               [](Options& o, Value) -> std::string {
+                 o.fullscreen = true;
+                 return "";
+               },
+               "--scale and --fullscreen are for the window, not --headless"},
+    OptionSpec{"--stats", "", "", OptionForm::kWindow,
+               "at exit, print to standard error the frames presented, polls per second, the "
+               "program's processor time, and the time from an input to the frame that shows it "
+               "(median and 99th percentile)",
+               [](Options& o, Value) -> std::string {
+                 o.stats = true;
+                 return "";
+               }},
+    OptionSpec{"--headless", "", "", OptionForm::kHeadless,
+               "run without a window, the input from SCRIPT (a file, or - for standard input); "
+               "shots are written relative to the directory desk16 was started in",
+               [](Options& o, Value) -> std::string {
+                 o.headless = true;
+                 return "";
+               }},
+    OptionSpec{"--update-expected", "", "", OptionForm::kHeadless,
+               "each expect line writes its file (the screen as it is then) instead of comparing",
+               [](Options& o, Value) -> std::string {
+                 o.update_expected = true;
+                 return "";
+               }},
+    OptionSpec{"--film", "", "OUT.gif", OptionForm::kHeadless,
+               "write an animated GIF of the run, a frame for each change of the picture, timed "
+               "by the script's virtual clock",
+               [](Options& o, Value v) -> std::string {
+                 if (!v) return "--film needs a file name (OUT.gif)";
+                 o.film = std::string(*v);
+                 return "";
+               },
+               "--film goes with --headless (in the window, Ctrl+F5 films)"},
+    OptionSpec{"--help", "-h", "", OptionForm::kAlone, "print the usage and the options, and exit",
+               [](Options& o, Value) -> std::string {
+                 o.help = true;
+                 return "";
+               }},
+};
+
+constexpr std::array kForms = {
+    CommandForm{"", OptionForm::kWindow, "", "the desktop in a window"},
+    CommandForm{"--headless", OptionForm::kHeadless, "SCRIPT",
+                "no window: input from SCRIPT (a file, or - for standard input)"},
+};
+
+constexpr std::array kStatuses = {
+    ExitStatus{0, "after Shutdown, when the window is closed, or when the script runs out"},
+    ExitStatus{1, "after an error report"},
+    ExitStatus{2, "a bad command line or script"},
+    ExitStatus{3, "when an expect line found the screen different"},
+};
+
+const OptionSpec* Find(std::string_view arg) {
+  for (const OptionSpec& spec : kOptions) {
+    if (arg == spec.name || (!spec.alias.empty() && arg == spec.alias)) return &spec;
+  }
+  return nullptr;
+}
+
+// Writes `text` in lines of at most `width` columns, each indented by `indent`; the first line
+// starts at column `at` (which may already hold a label).
+void Wrap(std::ostream& out, std::string_view text, std::size_t indent, std::size_t at,
+          std::size_t width = 80) {
+  std::size_t column = at;
+  bool first = true;
+  while (!text.empty()) {
+    std::size_t end = text.find(' ');
+    std::string_view word = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (!first && column + 1 + word.size() > width) {
+      out << "\n" << std::string(indent, ' ');
+      column = indent;
+      first = true;
+    }
+    if (!first) {
+      out << ' ';
+      ++column;
+    }
+    out << word;
+    column += word.size();
+    first = false;
+  }
+  out << "\n";
+}
+
+std::string Label(const OptionSpec& spec) {
+  std::string label(spec.name);
+  if (!spec.value.empty()) label += " " + std::string(spec.value);
+  return label;
+}
+
+}  // namespace
+
+std::span<const OptionSpec> OptionTable() { return kOptions; }
+std::span<const CommandForm> CommandForms() { return kForms; }
+std::span<const ExitStatus> ExitStatuses() { return kStatuses; }
+
+std::string ParseOptions(const std::vector<std::string_view>& args, Options& options) {
+  std::vector<const OptionSpec*> given;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (const OptionSpec* spec = Find(arg)) {
+      Value value;
+      if (!spec->value.empty() && i + 1 < args.size()) value = args[++i];
+      std::string bad = spec->set(options, value);
+      if (!bad.empty()) return bad;
+      given.push_back(spec);
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return "unknown option '" + std::string(arg) + "'";
+    } else if (options.script) {
+      return "unexpected argument '" + std::string(arg) + "'";
+    } else {
+      options.script = std::string(arg);
+    }
+  }
+  if (options.help) return "";
+  if (!options.headless && options.script) {
+    return "unexpected argument '" + *options.script + "' (a SCRIPT goes with --headless)";
+  }
+  if (options.headless && !options.script) return "--headless needs a SCRIPT (a file, or -)";
+  if (options.headless) {
+    for (const OptionSpec& spec : kOptions) {
+      if (spec.form != OptionForm::kWindow) continue;
+      for (const OptionSpec* g : given) {
+        if (g != &spec) continue;
+        if (!spec.wrong_form.empty()) return std::string(spec.wrong_form);
+        return std::string(spec.name) + " is for the window, not --headless";
+      }
+    }
+  }
+  for (const OptionSpec& spec : kOptions) {
+    if (options.headless || spec.form != OptionForm::kHeadless || spec.name == "--headless") continue;
+    for (const OptionSpec* g : given) {
+      if (g != &spec) continue;
+      if (!spec.wrong_form.empty()) return std::string(spec.wrong_form);
+      return std::string(spec.name) + " goes with --headless";
+    }
+  }
+  return "";
+}
+
+void PrintHelp(std::ostream& out) {
+  constexpr std::size_t kTextColumn = 17;
+  const char* lead = "usage: ";
+  for (const CommandForm& form : kForms) {
+    std::string line = std::string(lead) + "desk16";
+    if (!form.lead.empty()) line += " " + std::string(form.lead);
+    for (const OptionSpec& spec : kOptions) {
+      if (spec.name == form.lead) continue;
+      if (spec.form == form.options || spec.form == OptionForm::kAny) {
+        line += " [" + Label(spec) + "]";
+      }
+    }
+    if (!form.operands.empty()) line += " " + std::string(form.operands);
+    Wrap(out, line, 14, 0);
+    out << std::string(kTextColumn, ' ');
+    Wrap(out, form.what, kTextColumn, kTextColumn);
+    lead = "       ";
+  }
+  std::string alone = std::string(lead) + "desk16";
+  const char* bar = " ";
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.form != OptionForm::kAlone) continue;
+    alone += bar + std::string(spec.name);
+    bar = " | ";
+  }
+  out << alone << "\n";
+  out << "options:\n";
+  for (const OptionSpec& spec : kOptions) {
+    std::string label = "  " + Label(spec);
+    if (!spec.alias.empty()) label += ", " + std::string(spec.alias);
+    out << label;
+    if (label.size() + 1 > kTextColumn) {
+      out << "\n" << std::string(kTextColumn, ' ');
+    } else {
+      out << std::string(kTextColumn - label.size(), ' ');
+    }
+    Wrap(out, spec.help, kTextColumn, kTextColumn);
+  }
+  out << "exit status:\n";
+  for (const ExitStatus& status : kStatuses) {
+    out << "  " << status.status << "  ";
+    Wrap(out, status.when, 5, 5);
+  }
+}
+
+}  // namespace host
