@@ -58,6 +58,10 @@ int main(int argc, char** argv) {
     host::PrintHelp(std::cout);
     return 0;
   }
+  if (options.version) {
+    std::cout << host::VersionLine() << "\n";
+    return 0;
+  }
   std::error_code code;
   std::filesystem::path started_in = std::filesystem::current_path(code);
   std::string script, error;

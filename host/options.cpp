@@ -3,6 +3,10 @@
 #include <array>
 #include <cstddef>
 
+#ifndef DESK16_VERSION
+#error "DESK16_VERSION comes from the project() version in CMakeLists.txt"
+#endif
+
 namespace host {
 namespace {
 
@@ -74,6 +78,11 @@ constexpr std::array kOptions = {
                  o.help = true;
                  return "";
                }},
+    OptionSpec{"--version", "", "", OptionForm::kAlone, "print the version and exit",
+               [](Options& o, Value) -> std::string {
+                 o.version = true;
+                 return "";
+               }},
 };
 
 constexpr std::array kForms = {
@@ -88,6 +97,8 @@ constexpr std::array kStatuses = {
     ExitStatus{2, "a bad command line or script"},
     ExitStatus{3, "when an expect line found the screen different"},
 };
+
+constexpr std::string_view kVersionLine = "desk16 " DESK16_VERSION;
 
 const OptionSpec* Find(std::string_view arg) {
   for (const OptionSpec& spec : kOptions) {
@@ -133,6 +144,7 @@ std::string Label(const OptionSpec& spec) {
 std::span<const OptionSpec> OptionTable() { return kOptions; }
 std::span<const CommandForm> CommandForms() { return kForms; }
 std::span<const ExitStatus> ExitStatuses() { return kStatuses; }
+std::string_view VersionLine() { return kVersionLine; }
 
 std::string ParseOptions(const std::vector<std::string_view>& args, Options& options) {
   std::vector<const OptionSpec*> given;
@@ -152,7 +164,7 @@ std::string ParseOptions(const std::vector<std::string_view>& args, Options& opt
       options.script = std::string(arg);
     }
   }
-  if (options.help) return "";
+  if (options.help || options.version) return "";
   if (!options.headless && options.script) {
     return "unexpected argument '" + *options.script + "' (a SCRIPT goes with --headless)";
   }

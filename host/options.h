@@ -17,6 +17,7 @@ namespace host {
 
 struct Options {
   bool help = false;
+  bool version = false;
   bool headless = false;
   std::optional<std::string> data;
   std::optional<int> scale;
@@ -32,7 +33,7 @@ enum class OptionForm {
   kAny,       // the window and the headless run
   kWindow,    // the window only: refused with --headless
   kHeadless,  // the headless run only: "NAME goes with --headless" without it
-  kAlone,     // answers and exits, like --help
+  kAlone,     // answers and exits, like --help and --version
 };
 
 struct OptionSpec {
@@ -66,6 +67,9 @@ struct ExitStatus {
 std::span<const OptionSpec> OptionTable();
 std::span<const CommandForm> CommandForms();
 std::span<const ExitStatus> ExitStatuses();
+
+// "desk16 X.Y.Z", the version given to CMake's project().
+std::string_view VersionLine();
 
 // Fills `options` from the arguments (without the program's name); on a bad command line returns
 // the one-line reason, otherwise "".

@@ -368,6 +368,13 @@ TEST_F(CommandLineTest, HelpDescribesTheOptions) {
   EXPECT_EQ(outcome.err, "");
 }
 
+TEST_F(CommandLineTest, VersionPrintsTheProjectVersion) {
+  Outcome outcome = Desk16("--version");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, std::string("desk16 ") + DESK16_VERSION + "\n");
+  EXPECT_EQ(outcome.err, "");
+}
+
 TEST_F(CommandLineTest, AScriptTooBigToReadIsRefusedWith2) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
