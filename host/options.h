@@ -1,5 +1,5 @@
-// The command line: one table of the program's options, from which the options are parsed and
-// `--help` is printed.
+// The command line: one table of the program's options, from which the options are parsed,
+// `--help` is printed and the manual page desk16(1) is written at build time.
 //
 // Adding an option is one entry in kOptionTable (host/options.cpp) and, where it carries a
 // setting, one field of Options: the entry names the option, its value, where it belongs (the
