@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/data_dir.h"
 #include "host/headless_host.h"
 #include "host/options.h"
 #include "host/window/window.h"
@@ -71,6 +72,14 @@ int main(int argc, char** argv) {
   if (options.data) {
     std::filesystem::current_path(*options.data, code);
     if (code) return Fail("cannot use the data directory " + *options.data + ": " + code.message());
+  } else {
+    std::vector<std::filesystem::path> tried;
+    std::optional<std::filesystem::path> found =
+        host::FindDataDir(host::RunningExecutable(argc > 0 ? argv[0] : nullptr), tried);
+    if (found) std::filesystem::current_path(*found, code);
+    if (!found || code) {
+      return Fail("no data directory (" + host::TriedList(tried) + "); name one with --data DIR");
+    }
   }
   if (options.headless) {
     host::HeadlessOptions headless;

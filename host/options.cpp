@@ -23,7 +23,9 @@ using Value = std::optional<std::string_view>;
 
 constexpr std::array kOptions = {
     OptionSpec{"--data", "", "DIR", OptionForm::kAny,
-               "change into DIR, where the icon files are, before the desktop starts",
+               "change into DIR, where the icon files are, before the desktop starts; by "
+               "default ../share/desk16 beside the directory desk16 is in, or, run from its "
+               "build tree, the checkout's data/",
                [](Options& o, Value v) -> std::string {
                  if (!v) return "--data needs a directory";
                  o.data = std::string(*v);
@@ -94,7 +96,7 @@ constexpr std::array kForms = {
 constexpr std::array kStatuses = {
     ExitStatus{0, "after Shutdown, when the window is closed, or when the script runs out"},
     ExitStatus{1, "after an error report"},
-    ExitStatus{2, "a bad command line or script"},
+    ExitStatus{2, "a bad command line or script, or no data directory"},
     ExitStatus{3, "when an expect line found the screen different"},
 };
 

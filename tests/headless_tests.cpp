@@ -450,7 +450,7 @@ TEST_F(CommandLineTest, ABadScriptLineExitsWith2) {
 
 TEST_F(CommandLineTest, TheErrorReportExitsWith1) {
   dir_.Write("s.script", "wait 10\n");
-  Outcome outcome = Desk16("--headless s.script");  // no icon files here
+  Outcome outcome = Desk16("--headless --data . s.script");  // no icon files here
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err.rfind("desk16: File not found", 0), 0u) << outcome.err;
 }

@@ -139,6 +139,21 @@ int main(int argc, char** argv) {
                  "standard error with the file involved, and the status is 1."));
   Options(out);
   ExitStatus(out);
+  out << ".SH FILES\n";
+  out << ".TP\n";
+  Line(out, Italic("<bin>/../share/desk16/"));
+  Line(out, Roff("The icon files (bg8.ico, run.ico, Programs.ico, ctrlpanl.ico, shutdwn.ico), "
+                 "found from where the running desk16 is: for /usr/bin/desk16, /usr/share/desk16. "
+                 "A whole installed tree moved elsewhere still finds its own. The desktop reads "
+                 "its files from its current directory, so desk16 changes into this one (or the "
+                 "one --data names) before the desktop starts; shots are still written relative "
+                 "to the directory it was started in."));
+  out << ".TP\n";
+  Line(out, Italic("<bin>/desk16-data"));
+  Line(out, Roff("In a build tree, the link to the checkout's data/, tried when there is no "
+                 "installed data directory. When neither is there and --data is not given, "
+                 "desk16 names the directories it tried in one line on standard error and "
+                 "exits with status 2."));
   out << ".SH EXAMPLES\n";
   Example(out, "The desktop in a window, each pixel shown as 2 x 2:", "desk16 --scale 2");
   Example(out,
