@@ -23,8 +23,8 @@ void RunDialog() {
 
   DrawWindow(kLeft, kTop, kRight - kLeft, kBottom - kTop, " Run", kPrompt, 45);
   DrawIcon("run", 136, 178);
-  DrawButton("   OK", 200, 275, 87, 21, 1);  // OK and Cancel are pictures: nothing tests them
-  DrawButton(" Cancel", 290, 275, 87, 21, 1);
+  DrawButton("   OK", 200, 275, 87, 21, kButtonRaised);  // OK and Cancel are pictures: nothing tests them
+  DrawButton(" Cancel", 290, 275, 87, 21, kButtonRaised);
 
   // The editor ends on the left button, so the click that opened the dialog must be over first.
   do {
@@ -34,5 +34,5 @@ void RunDialog() {
 
   // Over black, the exclusive-or puts every saved pixel back exactly.
   FillBox(kLeft, kTop, kRight, kBottom, 0);
-  RestoreRect(kLeft, kTop, *beneath, 4);
+  RestoreRect(kLeft, kTop, *beneath, platform::kRestoreExclusiveOr);
 }

@@ -39,6 +39,6 @@ void DrawBackground() {
       y += h + 1;
     }
     if (y > kLastRowY) break;
-    RestoreRect(x, y, TileBuffer, 3);
+    RestoreRect(x, y, TileBuffer, platform::kRestoreReplace);
   }
 }

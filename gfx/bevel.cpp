@@ -56,13 +56,13 @@ void DrawRaisedFrame(int x, int y, int w, int h) { DrawFrameRecipe(kRaised, x, y
 void DrawSunkenFrame(int x, int y, int w, int h) { DrawFrameRecipe(kSunken, x, y, w, h); }
 void DrawFieldFrame(int x, int y, int w, int h) { DrawFrameRecipe(kField, x, y, w, h); }
 
-// Two independent tests, as the desktop makes them: a state other than 1 or 2 draws nothing.
+// Two independent tests: a state other than raised or pressed draws nothing.
 void DrawButton(std::string_view label, int x, int y, int w, int h, int state) {
-  if (state == 1) {
+  if (state == kButtonRaised) {
     DrawRaisedFrame(x, y, w, h);
     DrawLabel(label, x, y);
   }
-  if (state == 2) {
+  if (state == kButtonPressed) {
     DrawSunkenFrame(x, y, w, h);
     DrawLabel(label, x, y);
   }

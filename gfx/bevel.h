@@ -8,5 +8,9 @@ void DrawRaisedFrame(int x, int y, int w, int h);
 void DrawSunkenFrame(int x, int y, int w, int h);
 void DrawFieldFrame(int x, int y, int w, int h);
 
-// State 1 raised, 2 pressed; any other value draws nothing. The label stands at (x + 16, y + 8).
+// A button's state: raised or pressed; any other value draws nothing.
+constexpr int kButtonRaised = 1;
+constexpr int kButtonPressed = 2;
+
+// The button in its state, its label at (x + 16, y + 8).
 void DrawButton(std::string_view label, int x, int y, int w, int h, int state);

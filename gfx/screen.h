@@ -26,8 +26,9 @@ void SetColour(int colour);
 // Copies the rectangle, both corners included, into the buffer from its start; fails with
 // "Illegal function call" when it needs more bytes than the buffer holds or leaves the screen.
 void SaveRect(int x1, int y1, int x2, int y2, SaveBuffer& buffer);
-// Puts a saved image back with its top-left pixel at (x, y): mode 3 replaces, mode 4 combines
-// with exclusive-or. Fails with "Illegal function call" when the image would leave the screen.
+// Puts a saved image back with its top-left pixel at (x, y): platform::kRestoreReplace (3)
+// replaces, platform::kRestoreExclusiveOr (4) combines with exclusive-or. Fails with "Illegal
+// function call" for any other mode, or when the image would leave the screen.
 void RestoreRect(int x, int y, const SaveBuffer& buffer, int mode);
 // Text cells: 80 columns by 30 rows of 8x16 pixels, counted from 1.
 void MoveCursor(int row, int column);

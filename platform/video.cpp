@@ -316,7 +316,7 @@ void Video::Save(int x1, int y1, int x2, int y2, SaveBuffer& buffer) {
 }
 
 void Video::Restore(int x, int y, const SaveBuffer& buffer, int mode) {
-  if (mode != 3 && mode != 4) Fail(kIllegal);
+  if (mode != kRestoreReplace && mode != kRestoreExclusiveOr) Fail(kIllegal);
   const std::uint8_t* in = buffer.bytes.data();
   const int w = in[0] | in[1] << 8, h = in[2] | in[3] << 8;
   if (SavedImageBytes(w, h) > SaveBuffer::kBytes) Fail(kIllegal);
@@ -331,9 +331,9 @@ void Video::Restore(int x, int y, const SaveBuffer& buffer, int mode) {
   bool changed;
   if (w <= 8 && x <= kScreenWidth - 8) {
     changed =
-        mode == 3 ? PutNarrowRows<false>(image, w, h, out) : PutNarrowRows<true>(image, w, h, out);
+        mode == kRestoreReplace ? PutNarrowRows<false>(image, w, h, out) : PutNarrowRows<true>(image, w, h, out);
   } else {
-    changed = mode == 3 ? PutRows<false>(image, w, h, out) : PutRows<true>(image, w, h, out);
+    changed = mode == kRestoreReplace ? PutRows<false>(image, w, h, out) : PutRows<true>(image, w, h, out);
   }
   if (changed) ++generation_;
 }

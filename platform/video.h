@@ -35,6 +35,10 @@ constexpr long SavedImageBytes(long w, long h) { return 4 + h * 4 * ((w + 7) / 8
 
 enum class LineEnd { kStay, kNextRow };
 
+// How Restore puts a saved image back: over what is there, or combined with it by exclusive-or.
+constexpr int kRestoreReplace = 3;
+constexpr int kRestoreExclusiveOr = 4;
+
 class Video {
  public:
   void Reset();  // text mode, all black, current colour 15, cursor at row 1, column 1
@@ -47,7 +51,7 @@ class Video {
   void SetColour(int colour);                              // 0..15, else "Illegal function call"
   int colour() const { return colour_; }
   void Save(int x1, int y1, int x2, int y2, SaveBuffer& buffer);
-  void Restore(int x, int y, const SaveBuffer& buffer, int mode);  // 3 replace, 4 exclusive-or
+  void Restore(int x, int y, const SaveBuffer& buffer, int mode);  // kRestore..., else fails
   void MoveCursor(int row, int column);  // 1..30, 1..80, else "Illegal function call"
   int cursor_row() const { return row_; }
   int cursor_column() const { return column_; }

@@ -57,10 +57,10 @@ void WaitForLeftRelease() {
 //   4. the button is drawn raised, with its icon, whatever the test found;
 //   5. only if the release was inside does the command run.
 bool PressAndRelease(const TaskbarButton& button, const Region& region) {
-  DrawTaskbarButton(button, 2);
+  DrawTaskbarButton(button, kButtonPressed);
   WaitForLeftRelease();
   bool inside = PointerIn(region);
-  DrawTaskbarButton(button, 1);
+  DrawTaskbarButton(button, kButtonRaised);
   return inside;
 }
 
@@ -76,7 +76,7 @@ bool PressAndRelease(const TaskbarButton& button, const Region& region) {
   DrawBackground();
   DrawRaisedFrame(0, 455, 640, 25);  // its outer shadow falls just off the screen
   for (const TaskbarButton& button : kTaskbar) {
-    DrawButton(button.label, button.x, button.y, button.w, button.h, 1);
+    DrawButton(button.label, button.x, button.y, button.w, button.h, kButtonRaised);
   }
   // The icons come after all four buttons, and the clock panel after the icons.
   for (const TaskbarButton& button : kTaskbar) DrawIcon(button.icon, button.icon_x, button.icon_y);
