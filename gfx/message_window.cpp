@@ -9,7 +9,6 @@
 #include "gfx/frame_recipe.h"
 #include "gfx/screen.h"
 #include "gfx/text.h"
-#include "platform/machine.h"
 
 namespace {
 
@@ -41,7 +40,7 @@ constexpr LineStart kLineStarts[] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5,
 // The desktop's string cuts: a negative length or a position before the first character is an
 // "Illegal function call"; a cut reaching past the end of the text stops there.
 std::string_view Middle(std::string_view text, long long first, long long count) {
-  if (first < 1 || count < 0) platform::Fail("Illegal function call");
+  if (first < 1 || count < 0) ReportError("Illegal function call");
   const auto size = static_cast<long long>(text.size());
   if (first > size) return {};
   return text.substr(static_cast<std::size_t>(first - 1),

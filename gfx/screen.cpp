@@ -25,3 +25,4 @@ int CursorRow() { return V().cursor_row(); }
 int CursorColumn() { return V().cursor_column(); }
 
 void EndProgram() { platform::TheMachine().End(0); }
+void ReportError(std::string_view message) { platform::Fail(message); }

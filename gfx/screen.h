@@ -1,7 +1,7 @@
 // The screen services: every drawing and text-cell access of the desktop goes through these
-// operations, and so does the end of the program. Coordinates are screen pixels (x 0..639,
-// y 0..479), colours indices 0..15. The desktop's other services (keys, the clock, number files)
-// are in gfx/keys_clock_files.h.
+// operations, and so do the end of the program and the error report. Coordinates are screen
+// pixels (x 0..639, y 0..479), colours indices 0..15. The desktop's other services (keys, the
+// clock, number files) are in gfx/keys_clock_files.h.
 #pragma once
 
 #include <cstdint>
@@ -38,3 +38,6 @@ int CursorRow();
 int CursorColumn();
 // Restores the display mode from before start-up and ends the program with exit code 0.
 [[noreturn]] void EndProgram();
+// The error report: the message in the text cells, then "Hit any key to return to system"; after
+// the key the program ends with exit code 1. The failures of the services above end this way.
+[[noreturn]] void ReportError(std::string_view message);
