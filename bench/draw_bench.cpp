@@ -23,6 +23,7 @@
 
 namespace {
 
+using platform::SaveBuffer;
 using platform::TheMachine;
 
 void Pixels(benchmark::State& state, double per_iteration) {

@@ -18,7 +18,7 @@ constexpr const char* kPrompt =
 }  // namespace
 
 void RunDialog() {
-  auto beneath = std::make_unique<SaveBuffer>();  // held for this opening only
+  auto beneath = std::make_unique<platform::SaveBuffer>();  // held for this opening only
   SaveRect(kLeft, kTop, kRight, kBottom, *beneath);
 
   DrawWindow(kLeft, kTop, kRight - kLeft, kBottom - kTop, " Run", kPrompt, 45);

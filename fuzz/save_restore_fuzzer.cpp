@@ -26,6 +26,7 @@ namespace {
 
 using platform::kScreenHeight;
 using platform::kScreenWidth;
+using platform::SaveBuffer;
 using Pixels = std::vector<std::uint8_t>;
 
 constexpr int kReportRows = 2 * platform::kCellHeight;

@@ -12,15 +12,15 @@ void PlotPixel(int x, int y, int colour) { V().Plot(x, y, colour); }
 void DrawLine(int x1, int y1, int x2, int y2, int colour) { V().Line(x1, y1, x2, y2, colour); }
 void FillBox(int x1, int y1, int x2, int y2, int colour) { V().Fill(x1, y1, x2, y2, colour); }
 void SetColour(int colour) { V().SetColour(colour); }
-void SaveRect(int x1, int y1, int x2, int y2, SaveBuffer& buffer) {
+void SaveRect(int x1, int y1, int x2, int y2, platform::SaveBuffer& buffer) {
   V().Save(x1, y1, x2, y2, buffer);
 }
-void RestoreRect(int x, int y, const SaveBuffer& buffer, int mode) {
+void RestoreRect(int x, int y, const platform::SaveBuffer& buffer, int mode) {
   V().Restore(x, y, buffer, mode);
 }
 void MoveCursor(int row, int column) { V().MoveCursor(row, column); }
-void PrintText(std::string_view text, LineEnd end) { V().Print(text, end); }
-void PrintText(std::int16_t number, LineEnd end) { V().Print(number, end); }
+void PrintText(std::string_view text, platform::LineEnd end) { V().Print(text, end); }
+void PrintText(std::int16_t number, platform::LineEnd end) { V().Print(number, end); }
 int CursorRow() { return V().cursor_row(); }
 int CursorColumn() { return V().cursor_column(); }
 

@@ -9,8 +9,6 @@
 
 #include "platform/video.h"
 
-using platform::LineEnd;
-using platform::SaveBuffer;
 
 // 640x480, 16 colours: screen cleared to colour 0, default palette, current colour 15.
 void SetGraphicsMode();
@@ -25,15 +23,15 @@ void FillBox(int x1, int y1, int x2, int y2, int colour);
 void SetColour(int colour);
 // Copies the rectangle, both corners included, into the buffer from its start; fails with
 // "Illegal function call" when it needs more bytes than the buffer holds or leaves the screen.
-void SaveRect(int x1, int y1, int x2, int y2, SaveBuffer& buffer);
+void SaveRect(int x1, int y1, int x2, int y2, platform::SaveBuffer& buffer);
 // Puts a saved image back with its top-left pixel at (x, y): platform::kRestoreReplace (3)
 // replaces, platform::kRestoreExclusiveOr (4) combines with exclusive-or. Fails with "Illegal
 // function call" for any other mode, or when the image would leave the screen.
-void RestoreRect(int x, int y, const SaveBuffer& buffer, int mode);
+void RestoreRect(int x, int y, const platform::SaveBuffer& buffer, int mode);
 // Text cells: 80 columns by 30 rows of 8x16 pixels, counted from 1.
 void MoveCursor(int row, int column);
-void PrintText(std::string_view text, LineEnd end = LineEnd::kStay);
-void PrintText(std::int16_t number, LineEnd end = LineEnd::kStay);
+void PrintText(std::string_view text, platform::LineEnd end = platform::LineEnd::kStay);
+void PrintText(std::int16_t number, platform::LineEnd end = platform::LineEnd::kStay);
 int CursorRow();
 int CursorColumn();
 // Restores the display mode from before start-up and ends the program with exit code 0.

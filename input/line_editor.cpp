@@ -19,7 +19,7 @@ constexpr int kTextColour = 15;
 // never relies on where that leaves the cursor.
 void PrintCell(int row, int column, const std::string& text) {
   MoveCursor(row, column);
-  PrintText(text, LineEnd::kNextRow);
+  PrintText(text, platform::LineEnd::kNextRow);
 }
 
 std::string WaitForKey() {
@@ -49,7 +49,7 @@ void EditLine(int max_length) {
     MouseCommand("get");
     MoveCursor(row, column + offset);
     SetColour(kCaretColour);
-    PrintText("I", LineEnd::kNextRow);
+    PrintText("I", platform::LineEnd::kNextRow);
     SetColour(kTextColour);
 
     const std::string key = WaitForKey();

@@ -71,7 +71,7 @@ void Coord(std::int16_t& a, std::int16_t& b, std::int16_t& c, std::int16_t& d) {
   PrintText(MouseX);
   PrintText("Y");
   PrintText(MouseY);
-  PrintText("    ", LineEnd::kNextRow);
+  PrintText("    ", platform::LineEnd::kNextRow);
   SetColour(d);
 }
 

@@ -20,6 +20,7 @@
 namespace {
 
 using platform::LineEnd;
+using platform::SaveBuffer;
 
 struct Box {
   int left, top, right, bottom;  // inclusive
