@@ -5,8 +5,8 @@
 
 #include "host/expect.h"
 #include "host/film.h"
+#include "host/frame.h"
 #include "host/png.h"
-#include "host/pointer.h"
 #include "host/run.h"
 
 namespace host {
@@ -96,15 +96,6 @@ bool HeadlessHost::RunLine(const ScriptLine& line) {
                     line.step);
 }
 
-std::vector<std::uint8_t> ScreenNow(bool pointer) {
-  platform::Machine& m = platform::TheMachine();
-  const std::uint8_t* screen = m.video().pixels();
-  std::vector<std::uint8_t> pixels(screen,
-                                   screen + platform::kScreenWidth * platform::kScreenHeight);
-  if (pointer && m.mouse().visible()) DrawPointer(pixels.data(), m.mouse().x(), m.mouse().y());
-  return pixels;
-}
-
 bool HeadlessHost::Write(const std::filesystem::path& file,
                          const std::vector<std::uint8_t>& pixels) {
   std::string error;
@@ -117,14 +108,14 @@ bool HeadlessHost::Write(const std::filesystem::path& file,
   return true;
 }
 
-bool HeadlessHost::Shoot(const ShotStep& shot) { return Write(shot.file, ScreenNow(shot.pointer)); }
+bool HeadlessHost::Shoot(const ShotStep& shot) { return Write(shot.file, FrameNow(shot.pointer)); }
 
 // Compares the screen with the expected file; on a mismatch writes FILE.actual.png and
 // FILE.diff.png beside it and ends the run. With update_expected, writes the file instead when it
 // is missing or shows something else.
 bool HeadlessHost::Expect(const ExpectStep& expect, int line_number) {
   const std::string where = "desk16: script line " + std::to_string(line_number) + ": ";
-  std::vector<std::uint8_t> actual = ScreenNow(expect.pointer), expected;
+  std::vector<std::uint8_t> actual = FrameNow(expect.pointer), expected;
   std::string error;
   const bool read = ReadScreenPng(shot_base_ / expect.file, expected, error);
   if (options_.update_expected) {
@@ -154,13 +145,9 @@ bool HeadlessHost::Expect(const ExpectStep& expect, int line_number) {
 // the pointer moved on since the last one filmed.
 void HeadlessHost::FilmPicture() {
   if (film_ == nullptr || film_->failed()) return;
-  platform::Machine& m = platform::TheMachine();
-  const std::uint64_t video = m.video().generation(), pointer = m.mouse().generation();
-  if (filmed_once_ && video == filmed_video_ && pointer == filmed_pointer_) return;
-  filmed_once_ = true;
-  filmed_video_ = video;
-  filmed_pointer_ = pointer;
-  if (!film_->Picture(ScreenNow(true).data(), now_ms_)) {
+  if (!filmed_.Changed()) return;
+  filmed_.Shown(PictureNow());
+  if (!film_->Picture(FrameNow(true).data(), now_ms_)) {
     err_ << "desk16: cannot write the film " << film_name_ << ": " << film_->error()
          << "; it ends after " << film_->frames() << (film_->frames() == 1 ? " frame" : " frames")
          << "\n";

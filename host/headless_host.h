@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/frame.h"
 #include "host/script.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
@@ -85,13 +86,8 @@ class HeadlessHost : public platform::HostPort {
   bool expect_failed_ = false;
   Film* film_ = nullptr;
   std::string film_name_;
-  std::uint64_t filmed_video_ = 0, filmed_pointer_ = 0;
-  bool filmed_once_ = false;
+  LastShown filmed_;  // the picture last put in the film
 };
-
-// The screen as it stands, 640x480 colour indices, with the pointer drawn over it if `pointer`
-// and the driver shows it.
-std::vector<std::uint8_t> ScreenNow(bool pointer);
 
 // Parses and runs a whole script: 0 when the script ran out or the system shut down, 1 after the
 // error report, 2 for a bad script line or an expected file that cannot be used (nothing is run)

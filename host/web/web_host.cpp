@@ -10,8 +10,8 @@
 #include <ctime>
 #include <vector>
 
+#include "host/frame.h"
 #include "host/local_clock.h"
-#include "host/pointer.h"
 #include "host/pointer_queue.h"
 #include "host/run.h"
 #include "host/web/dom_keys.h"
@@ -21,10 +21,6 @@
 namespace host::web {
 namespace {
 
-using platform::kScreenHeight;
-using platform::kScreenWidth;
-
-constexpr std::size_t kScreenPixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
 // The longest stretch of work between two turns of the browser: input is still handled and the
 // canvas still painted while the desktop is busy.
 constexpr double kSliceMs = 10;
@@ -51,8 +47,8 @@ class ScreenAtPoll {
     if (known_ && video.generation() == generation_) return false;
     const std::uint8_t* pixels = video.pixels();
     bool changed = !known_ || video.graphics_mode() != graphics_ ||
-                   !std::equal(pixels, pixels + kScreenPixels, pixels_.begin());
-    if (changed) std::copy(pixels, pixels + kScreenPixels, pixels_.begin());
+                   !std::equal(pixels, pixels + kFramePixels, pixels_.begin());
+    if (changed) std::copy(pixels, pixels + kFramePixels, pixels_.begin());
     known_ = true;
     generation_ = video.generation();
     graphics_ = video.graphics_mode();
@@ -63,7 +59,7 @@ class ScreenAtPoll {
   bool known_ = false;
   std::uint64_t generation_ = 0;
   bool graphics_ = false;
-  std::vector<std::uint8_t> pixels_ = std::vector<std::uint8_t>(kScreenPixels);
+  std::vector<std::uint8_t> pixels_ = std::vector<std::uint8_t>(kFramePixels);
 };
 
 std::array<std::uint32_t, 16> RgbaPalette() {
@@ -100,12 +96,11 @@ class WebHost : public platform::HostPort {
   std::uint64_t driver_calls_at_last_poll_ = 0;
   bool keys_wanted_ = false;
   ScreenAtPoll screen_at_last_poll_;
-  std::uint64_t presented_video_ = 0, presented_pointer_ = 0;
-  bool presented_once_ = false;
+  LastShown last_shown_;
   double slice_start_ms_ = 0;
   std::array<std::uint32_t, 16> palette_ = RgbaPalette();
-  std::vector<std::uint8_t> composed_ = std::vector<std::uint8_t>(kScreenPixels);
-  std::vector<std::uint32_t> frame_ = std::vector<std::uint32_t>(kScreenPixels);
+  std::vector<std::uint8_t> composed_ = std::vector<std::uint8_t>(kFramePixels);
+  std::vector<std::uint32_t> frame_ = std::vector<std::uint32_t>(kFramePixels);
 };
 
 void WebHost::Begin() {
@@ -117,7 +112,7 @@ void WebHost::Begin() {
   keys_wanted_ = false;
   page::KeysWanted(false);
   screen_at_last_poll_.Forget();
-  presented_once_ = false;
+  last_shown_.Forget();
   slice_start_ms_ = page::Now();
   platform::TheMachine().clock().Set(LocalClock());
   running_ = true;
@@ -177,18 +172,12 @@ bool WebHost::HandOver() {
 }
 
 void WebHost::PresentIfChanged() {
-  platform::Machine& machine = platform::TheMachine();
-  std::uint64_t video = machine.video().generation(), pointer = machine.mouse().generation();
-  if (presented_once_ && video == presented_video_ && pointer == presented_pointer_) return;
-  const std::uint8_t* screen = machine.video().pixels();
-  std::copy(screen, screen + kScreenPixels, composed_.begin());
-  const platform::MouseDriver& mouse = machine.mouse();
-  if (mouse.visible()) DrawPointer(composed_.data(), mouse.x(), mouse.y());
-  for (std::size_t i = 0; i < kScreenPixels; ++i) frame_[i] = palette_[composed_[i] & 15];
+  if (!last_shown_.Changed()) return;
+  const PictureState picture = PictureNow();
+  ComposeFrame(composed_.data(), true);
+  for (std::size_t i = 0; i < kFramePixels; ++i) frame_[i] = palette_[composed_[i] & 15];
   page::Present(frame_.data());
-  presented_video_ = video;
-  presented_pointer_ = pointer;
-  presented_once_ = true;
+  last_shown_.Shown(picture);
 }
 
 void WebHost::Pointer(int x, int y, int buttons) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "host/frame.h"
 #include "host/local_clock.h"
-#include "host/pointer.h"
 #include "host/window/keys.h"
 #include "host/window/sdl.h"
 
@@ -19,10 +19,7 @@ constexpr int kLargestDefaultScale = 3;
 // that long for its frame, and a flood of pointer moves is still not presented move by move.
 constexpr std::chrono::milliseconds kFrameTime{8};
 
-Seen SeenNow() {
-  platform::Machine& machine = platform::TheMachine();
-  return {machine.video().generation(), machine.mouse().generation(), machine.keyboard().taken()};
-}
+Seen SeenNow() { return {PictureNow(), platform::TheMachine().keyboard().taken()}; }
 
 int DefaultScale() {
   SDL_Rect usable{};
@@ -91,12 +88,12 @@ bool SdlHost::Update() {
 
 bool SdlHost::ApplyPointerQueue() {
   platform::MouseDriver& mouse = platform::TheMachine().mouse();
-  const PictureState before = SeenNow().picture();
+  const PictureState before = PictureNow();
   const int buttons_before = mouse.buttons();
   if (!pointer_queue_.Apply(mouse)) return false;
   if (options_.stats) {
     stats_.latency.PointerHandedOver(pointer_queue_.empty(), mouse.buttons() != buttons_before,
-                                     before, SeenNow().picture());
+                                     before, PictureNow());
   }
   return true;
 }
@@ -174,7 +171,7 @@ void SdlHost::HandleText(const char* text, StatsClock::time_point at) {
 
 void SdlHost::PushKey(platform::Key key, StatsClock::time_point at) {
   platform::TheMachine().keyboard().Push(key);  // a full buffer drops the key
-  if (options_.stats) stats_.latency.KeyArrived(at, SeenNow().picture());
+  if (options_.stats) stats_.latency.KeyArrived(at, PictureNow());
 }
 
 void SdlHost::ToggleFullscreen() {
@@ -183,11 +180,7 @@ void SdlHost::ToggleFullscreen() {
   window_needs_present_ = true;
 }
 
-bool SdlHost::PresentPending() const {
-  Seen now = SeenNow();
-  return window_needs_present_ || now.video != presented_.video ||
-         now.pointer != presented_.pointer;
-}
+bool SdlHost::PresentPending() const { return window_needs_present_ || last_shown_.Changed(); }
 
 void SdlHost::PresentIfDue() {
   if (!PresentPending()) return;
@@ -198,15 +191,12 @@ void SdlHost::PresentIfDue() {
 
 // True when a frame was handed to the window system.
 bool SdlHost::Present() {
-  platform::Machine& machine = platform::TheMachine();
-  const std::uint8_t* screen = machine.video().pixels();
-  std::copy(screen, screen + composed_.size(), composed_.begin());
-  const platform::MouseDriver& mouse = machine.mouse();
-  if (mouse.visible()) DrawPointer(composed_.data(), mouse.x(), mouse.y());
+  ComposeFrame(composed_.data(), true);
   const bool shown = picture_.Show(composed_.data(), window_needs_present_);
-  presented_ = SeenNow();
+  const PictureState presented = PictureNow();
+  last_shown_.Shown(presented);
   window_needs_present_ = false;
-  if (shown) stats_.Presented(StatsClock::now(), presented_.picture());
+  if (shown) stats_.Presented(StatsClock::now(), presented);
   return shown;
 }
 

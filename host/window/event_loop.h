@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/frame.h"
 #include "host/pointer_queue.h"
 #include "host/window/stats.h"
 #include "host/window/surface.h"
@@ -19,9 +20,9 @@ namespace host {
 
 // What a poll looks at to tell whether anything happened since the poll before.
 struct Seen {
-  std::uint64_t video = 0, pointer = 0, keys_taken = 0;
+  PictureState picture;
+  std::uint64_t keys_taken = 0;
   bool operator==(const Seen&) const = default;
-  PictureState picture() const { return {video, pointer}; }
 };
 
 class SdlHost : public platform::HostPort {
@@ -55,8 +56,7 @@ class SdlHost : public platform::HostPort {
   WindowOptions options_;
   SDL_Window* window_ = nullptr;
   WindowPicture picture_;
-  std::vector<std::uint8_t> composed_ = std::vector<std::uint8_t>(
-      static_cast<std::size_t>(platform::kScreenWidth) * platform::kScreenHeight);
+  std::vector<std::uint8_t> composed_ = std::vector<std::uint8_t>(kFramePixels);
 
   PointerQueue pointer_queue_;
   int buttons_ = 0;
@@ -64,7 +64,7 @@ class SdlHost : public platform::HostPort {
   bool quit_ = false;
   bool events_handled_ = false;
   Seen seen_at_last_poll_;
-  Seen presented_;
+  LastShown last_shown_;
   bool window_needs_present_ = true;
   StatsClock::time_point last_present_;
   WindowStats stats_;

@@ -8,15 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "host/frame.h"
+
 namespace host {
 
 using StatsClock = std::chrono::steady_clock;
-
-// What a presented frame shows moves on when either the video memory or the pointer changes.
-struct PictureState {
-  std::uint64_t video = 0, pointer = 0;
-  bool operator==(const PictureState&) const = default;
-};
 
 // Input latency, input by input:
 //   1. an input reaches the host: a key goes to the machine at once; a pointer move or button
