@@ -184,35 +184,22 @@ const std::string& ScriptOf(long lines) {
   return script;
 }
 
-// The parser's time on scripts of growing length. Into a fresh list of steps each time, as the
-// program parses, the time includes getting the list's memory from the system, which for the
-// longest script (its steps take about 140 MB) is fresh pages every time; into a list kept from
-// run to run (cleared, its capacity kept) it is the parser's own work.
-template <bool kFresh>
-void BM_ParseScript(benchmark::State& state) {
+// The script reader's time on scripts of growing length, the whole text in one piece, into the
+// compact steps the headless host runs from (a few bytes a line).
+void BM_ReadScript(benchmark::State& state) {
   const std::string& script = ScriptOf(state.range(0));
-  std::string error;
-  std::vector<host::ScriptLine> kept;
+  std::size_t bytes = 0;
   for (auto _ : state) {
-    std::vector<host::ScriptLine> fresh;
-    std::vector<host::ScriptLine>& lines = kFresh ? fresh : kept;
-    lines.clear();
-    if (!host::ParseScript(script, lines, error)) state.SkipWithError(error.c_str());
-    benchmark::DoNotOptimize(lines.data());
+    host::ScriptReader reader;
+    if (!reader.Feed(script) || !reader.Finish()) state.SkipWithError(reader.error().c_str());
+    bytes = reader.script().bytes();
+    benchmark::DoNotOptimize(bytes);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetComplexityN(state.range(0));
+  state.SetLabel(std::to_string(bytes) + " bytes of steps from " + std::to_string(script.size()));
 }
-BENCHMARK_TEMPLATE(BM_ParseScript, true)
-    ->Name("BM_ParseScript/fresh")
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0)
-    ->Complexity(benchmark::oN);
-BENCHMARK_TEMPLATE(BM_ParseScript, false)
-    ->Name("BM_ParseScript/kept")
+BENCHMARK(BM_ReadScript)
     ->Arg(10'000)
     ->Arg(100'000)
     ->Arg(1'000'000)

@@ -384,11 +384,10 @@ def report(build, figures):
         "| benchmark | time | rate |", "|---|---|---|",
         *benchmark_rows(figures["benchmarks"]),
         "",
-        "The script parser's lines are of every kind in turn (moves, clicks, keys, typing, "
-        "waits, shots, clock settings, comments, blank lines). Parsed into a fresh list, the "
-        "1,000,000-line script's steps (about 140 MB) come from fresh pages of the system "
-        "each time, which is what makes that run slower per line; into a list kept from run "
-        "to run the growth is the parser's own.",
+        "The script reader's lines are of every kind in turn (moves, clicks, keys, typing, "
+        "waits, shots, clock settings, comments, blank lines), read in one piece into the "
+        "compact steps the headless host runs from; the label gives their size beside the "
+        "text's.",
         "",
         "Reproduce everything with `bench/run` (it installs what is missing, builds into "
         "`build-bench` with `-DDESK16_BENCH=ON`, and rewrites this section).",

@@ -1,11 +1,15 @@
-// The headless script parser on arbitrary text. A script is accepted only when no line is longer
+// The headless script reader on arbitrary text, fed whole, a byte at a time (so that every split
+// of the text between two pieces is seen) and in pieces of lengths drawn from the text: every
+// way gives the same steps or the same refusal. A script is accepted only when no line is longer
 // than the limit or holds a byte that is not text; a refusal names a line that exists, no later
 // than the first such line; accepted steps keep their lines' numbers in order and their values
-// in range; and parsing the same text again gives the same result.
+// in range, and their waits add up to no more than the limit.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -28,6 +32,7 @@ Shape ShapeOf(std::string_view text) {
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     ++shape.lines;
+    if (shape.lines == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     bool bad = line.size() > host::kMaxScriptLineBytes;
     for (char c : line) bad = bad || !IsText(static_cast<unsigned char>(c));
@@ -48,6 +53,65 @@ int ErrorLine(const std::string& error) {
   return static_cast<int>(number);
 }
 
+// One step as text, to compare the steps of two readings.
+std::string Describe(const host::ScriptLine& line) {
+  std::string text = std::to_string(line.number) + ":" + std::to_string(line.step.index()) + ":";
+  std::visit(
+      [&text](const auto& step) {
+        using T = std::decay_t<decltype(step)>;
+        if constexpr (std::is_same_v<T, host::ClockStep>) {
+          const platform::ClockReading& r = step.reading;
+          for (int field : {r.year, r.month, r.day, r.hour, r.minute, r.second, r.hundredths})
+            text += std::to_string(field) + ",";
+        } else if constexpr (std::is_same_v<T, host::MoveStep>) {
+          text += std::to_string(step.x) + "," + std::to_string(step.y);
+        } else if constexpr (std::is_same_v<T, host::ButtonStep>) {
+          text += std::to_string(step.button) + (step.down ? "v" : "^");
+        } else if constexpr (std::is_same_v<T, host::KeyStep>) {
+          text += std::to_string(step.key.code) + "," + std::to_string(step.key.scan);
+        } else if constexpr (std::is_same_v<T, host::WaitStep>) {
+          text += std::to_string(step.ms);
+        } else if constexpr (std::is_same_v<T, host::ShotStep>) {
+          text += step.file.native() + (step.pointer ? "+" : "");
+        } else {
+          static_assert(std::is_same_v<T, host::ExpectStep>, "a step the fuzzer cannot describe");
+          text += step.file.native() + (step.pointer ? "+" : "");
+          for (int corner : {step.box.x1, step.box.y1, step.box.x2, step.box.y2})
+            text += "," + std::to_string(corner);
+        }
+      },
+      line.step);
+  return text;
+}
+
+struct Reading {
+  bool accepted = false;
+  std::string error;
+  std::vector<std::string> steps;
+  bool operator==(const Reading&) const = default;
+};
+
+// Feeds the text in pieces of the lengths `next_length` gives, then reads the steps back.
+template <class Lengths>
+Reading Read(std::string_view text, Lengths next_length) {
+  host::ScriptReader reader;
+  bool fed = true;
+  while (fed && !text.empty()) {
+    const std::size_t length = std::min(text.size(), next_length());
+    fed = reader.Feed(text.substr(0, length));
+    text.remove_prefix(length);
+  }
+  Reading reading;
+  reading.accepted = fed && reader.Finish();
+  reading.error = reader.error();
+  if (reading.accepted) {
+    host::Script::Cursor cursor;
+    for (host::ScriptLine line; reader.script().Next(cursor, line);)
+      reading.steps.push_back(Describe(line));
+  }
+  return reading;
+}
+
 void CheckStep(const host::Step& step) {
   if (const auto* move = std::get_if<host::MoveStep>(&step)) {
     fuzz::Require(move->x >= -32768 && move->x <= 32767 && move->y >= -32768 && move->y <= 32767,
@@ -56,7 +120,7 @@ void CheckStep(const host::Step& step) {
     fuzz::Require(button->button == 1 || button->button == 2 || button->button == 4,
                   "a button other than left, right or middle");
   } else if (const auto* wait = std::get_if<host::WaitStep>(&step)) {
-    fuzz::Require(wait->ms >= 0, "a negative wait");
+    fuzz::Require(wait->ms >= 0 && wait->ms <= host::kLongestWaitMs, "a wait out of range");
   } else if (const auto* clock = std::get_if<host::ClockStep>(&step)) {
     const platform::ClockReading& r = clock->reading;
     fuzz::Require(r.hour <= 23 && r.minute <= 59 && r.second <= 59 && r.hundredths <= 99 &&
@@ -81,10 +145,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   const bool accepted = host::ParseScript(text, lines, error);
 
-  std::vector<host::ScriptLine> again;
-  std::string error_again;
-  fuzz::Require(host::ParseScript(text, again, error_again) == accepted && error_again == error,
-                "parsing the same text twice gave different answers");
+  const Reading whole = Read(text, [size] { return size; });
+  fuzz::Require(whole.accepted == accepted && whole.error == error,
+                "reading the same text twice gave different answers");
+  fuzz::Require(Read(text, [] { return std::size_t{1}; }) == whole,
+                "read a byte at a time, the text gave another answer");
+  std::uint32_t state = 2166136261u;
+  for (std::uint8_t byte : std::string_view(text.substr(0, 64))) state = (state ^ byte) * 16777619u;
+  const auto drawn = [&state] {
+    state = state * 1103515245u + 12345u;
+    return std::size_t{1} + (state >> 16) % 200;
+  };
+  fuzz::Require(Read(text, drawn) == whole, "read in pieces, the text gave another answer");
 
   if (!accepted) {
     const int line = ErrorLine(error);
@@ -95,13 +167,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   fuzz::Require(shape.first_bad_line == 0, "accepted a line that is too long or not text");
-  fuzz::Require(again.size() == lines.size(), "parsing twice gave different steps");
+  fuzz::Require(whole.steps.size() == lines.size(), "the reader and the parser gave other steps");
   int previous = 1;
+  long long ms = 0;
   for (const host::ScriptLine& line : lines) {
     fuzz::Require(line.number >= previous && line.number <= shape.lines,
                   "steps out of the order of their lines");
     previous = line.number;
     CheckStep(line.step);
+    if (const auto* wait = std::get_if<host::WaitStep>(&line.step)) ms += wait->ms;
   }
+  fuzz::Require(ms <= host::kLongestScriptMs, "the waits add up to more than the limit");
   return 0;
 }

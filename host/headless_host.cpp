@@ -1,11 +1,19 @@
 #include "host/headless_host.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <new>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "host/expect.h"
 #include "host/film.h"
 #include "host/frame.h"
+#include "host/message_text.h"
 #include "host/png.h"
 #include "host/run.h"
 
@@ -27,13 +35,19 @@ bool EndsStartUp(const ScriptLine& line) {
 
 }  // namespace
 
-HeadlessHost::HeadlessHost(std::vector<ScriptLine> lines, std::filesystem::path shot_base,
-                           std::ostream& err, HeadlessOptions options)
-    : lines_(std::move(lines)), shot_base_(std::move(shot_base)), err_(err), options_(options) {}
+HeadlessHost::HeadlessHost(Script script, std::filesystem::path shot_base, std::ostream& err,
+                           HeadlessOptions options)
+    : script_(std::move(script)), shot_base_(std::move(shot_base)), err_(err), options_(options) {}
 
 void HeadlessHost::Start() {
   SetClock();
-  while (next_ < lines_.size() && !EndsStartUp(lines_[next_])) RunLine(lines_[next_++]);
+  for (;;) {
+    Script::Cursor after = next_;
+    ScriptLine line;
+    if (!script_.Next(after, line) || EndsStartUp(line)) return;
+    next_ = after;
+    RunLine(line);
+  }
 }
 
 bool HeadlessHost::Poll() {
@@ -56,8 +70,8 @@ bool HeadlessHost::RunPending() {
       if (now_ms_ - wait_start_ms_ < wait_ms_) return true;
       waiting_ = false;
     }
-    if (next_ == lines_.size()) return false;
-    if (!RunLine(lines_[next_++])) return false;
+    ScriptLine line;
+    if (!script_.Next(next_, line) || !RunLine(line)) return false;
   }
 }
 
@@ -163,9 +177,9 @@ namespace {
 
 // Every expected file must be a 640x480 picture in the desktop's colours before anything runs;
 // with update_expected they are written, so they need not exist yet.
-bool CheckExpectedFiles(const std::vector<ScriptLine>& lines, const std::filesystem::path& base,
-                        std::ostream& err) {
-  for (const ScriptLine& line : lines) {
+bool CheckExpectedFiles(const Script& script, const std::filesystem::path& base, std::ostream& err) {
+  Script::Cursor cursor;
+  for (ScriptLine line; script.Next(cursor, line);) {
     const auto* expect = std::get_if<ExpectStep>(&line.step);
     if (expect == nullptr) continue;
     std::vector<std::uint8_t> pixels;
@@ -181,25 +195,52 @@ bool CheckExpectedFiles(const std::vector<ScriptLine>& lines, const std::filesys
 
 }  // namespace
 
-int RunHeadlessScript(std::string_view script_text, std::ostream& err,
-                      const std::filesystem::path& shot_base, const HeadlessOptions& options) {
-  std::vector<ScriptLine> lines;
-  std::string error;
-  // Each character of a `type` line becomes two steps, so a script of some hundred megabytes can
-  // need more memory than there is.
+int ReadHeadlessScript(const std::string& name, Script& script, std::ostream& err) {
+  const bool from_stdin = name == "-";
+  const int fd = from_stdin ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    err << "desk16: cannot read " << Shown(name) << ": " << std::strerror(errno) << "\n";
+    return 2;
+  }
+  ScriptReader reader;
+  std::string failure;
+  bool too_big = false;
+  std::vector<char> buffer(1 << 16);
   try {
-    if (!ParseScript(script_text, lines, error)) {
-      err << "desk16: " << error << "\n";
-      return 2;
+    for (;;) {
+      const ssize_t got = read(fd, buffer.data(), buffer.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) failure = std::strerror(errno);
+      if (got <= 0 || !reader.Feed(std::string_view(buffer.data(), got))) break;
     }
+    if (failure.empty()) reader.Finish();
   } catch (const std::bad_alloc&) {
+    too_big = true;
+  }
+  if (!from_stdin) close(fd);
+  if (too_big) {
     err << "desk16: the script is too big to hold in memory\n";
     return 2;
   }
-  if (!options.update_expected && !CheckExpectedFiles(lines, shot_base, err)) return 2;
-  HeadlessHost headless(std::move(lines), shot_base, err, options);
+  if (!failure.empty()) {
+    err << "desk16: cannot read " << Shown(name) << ": " << failure << "\n";
+    return 2;
+  }
+  if (!reader.error().empty()) {
+    err << "desk16: " << reader.error() << "\n";
+    return 2;
+  }
+  script = std::move(reader.script());
+  return 0;
+}
+
+int RunHeadlessScript(Script script, std::ostream& err, const std::filesystem::path& shot_base,
+                      const HeadlessOptions& options) {
+  if (!options.update_expected && !CheckExpectedFiles(script, shot_base, err)) return 2;
+  HeadlessHost headless(std::move(script), shot_base, err, options);
   Film film;
   if (!options.film.empty()) {
+    std::string error;
     if (!film.Open(shot_base / options.film, error)) {
       err << "desk16: cannot write the film " << options.film.string() << ": " << error << "\n";
       return 2;
@@ -216,6 +257,21 @@ int RunHeadlessScript(std::string_view script_text, std::ostream& err,
   if (headless.shot_failed()) return 2;
   // The run went on without the rest of its film; it did not do all it was asked.
   return status == 0 && film.failed() ? 2 : status;
+}
+
+int RunHeadlessScript(std::string_view script_text, std::ostream& err,
+                      const std::filesystem::path& shot_base, const HeadlessOptions& options) {
+  ScriptReader reader;
+  try {
+    if (!reader.Feed(script_text) || !reader.Finish()) {
+      err << "desk16: " << reader.error() << "\n";
+      return 2;
+    }
+  } catch (const std::bad_alloc&) {
+    err << "desk16: the script is too big to hold in memory\n";
+    return 2;
+  }
+  return RunHeadlessScript(std::move(reader.script()), err, shot_base, options);
 }
 
 }  // namespace host

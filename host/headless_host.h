@@ -10,9 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <filesystem>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,7 +37,7 @@ class HeadlessHost : public platform::HostPort {
  public:
   // Shot and expected files named by relative paths are under `shot_base`; a shot that cannot be
   // written, or an `expect` that does not match, is reported on `err`.
-  HeadlessHost(std::vector<ScriptLine> lines, std::filesystem::path shot_base, std::ostream& err,
+  HeadlessHost(Script script, std::filesystem::path shot_base, std::ostream& err,
                HeadlessOptions options = {});
 
   // Sets the virtual clock to its start and runs the lines before the first `wait`, `shot` or
@@ -69,8 +69,8 @@ class HeadlessHost : public platform::HostPort {
   void SetClock();
   void FilmPicture();
 
-  std::vector<ScriptLine> lines_;
-  std::size_t next_ = 0;
+  Script script_;
+  Script::Cursor next_;
   std::filesystem::path shot_base_;
   std::ostream& err_;
   HeadlessOptions options_;
@@ -89,10 +89,18 @@ class HeadlessHost : public platform::HostPort {
   LastShown filmed_;  // the picture last put in the film
 };
 
-// Parses and runs a whole script: 0 when the script ran out or the system shut down, 1 after the
-// error report, 2 for a bad script line or an expected file that cannot be used (nothing is run)
-// or a shot that could not be written, 3 when an `expect` found the screen different.
-// Messages go to `err`, each as one line beginning "desk16: ".
+// Reads the script from the file `name`, or standard input for "-", checking it line by line as it
+// arrives. Returns 0, or 2 with one line on `err` for a script that cannot be read or a bad line.
+int ReadHeadlessScript(const std::string& name, Script& script, std::ostream& err);
+
+// Runs a script read whole: 0 when the script ran out or the system shut down, 1 after the error
+// report, 2 for an expected file that cannot be used (nothing is run) or a shot that could not
+// be written, 3 when an `expect` found the screen different. Messages go to `err`, each as one
+// line beginning "desk16: ".
+int RunHeadlessScript(Script script, std::ostream& err, const std::filesystem::path& shot_base,
+                      const HeadlessOptions& options = {});
+
+// Parses and runs the text of a script; a bad line is 2 and nothing runs.
 int RunHeadlessScript(std::string_view script_text, std::ostream& err,
                       const std::filesystem::path& shot_base, const HeadlessOptions& options = {});
 

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/data_dir.h"
@@ -17,30 +18,6 @@
 #include "host/window/window.h"
 
 namespace {
-
-// The whole script, from a file or (for "-") standard input.
-bool ReadScript(const std::string& name, std::string& text, std::string& error) {
-  std::FILE* file = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
-  if (file == nullptr) {
-    error = std::strerror(errno);
-    return false;
-  }
-  char buffer[65536];
-  std::size_t got;
-  bool failed = false;
-  try {
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-  } catch (const std::bad_alloc&) {
-    failed = true;
-    error = "the script is too big to hold in memory";
-  }
-  if (!failed && std::ferror(file) != 0) {
-    failed = true;
-    error = std::strerror(errno);
-  }
-  if (file != stdin) std::fclose(file);
-  return !failed;
-}
 
 int Fail(const std::string& message) {
   std::cerr << "desk16: " << message << "\n";
@@ -65,9 +42,9 @@ int main(int argc, char** argv) {
   }
   std::error_code code;
   std::filesystem::path started_in = std::filesystem::current_path(code);
-  std::string script, error;
-  if (options.headless && !ReadScript(*options.script, script, error)) {
-    return Fail("cannot read " + *options.script + ": " + error);
+  host::Script script;
+  if (options.headless) {
+    if (int status = host::ReadHeadlessScript(*options.script, script, std::cerr)) return status;
   }
   if (options.data) {
     std::filesystem::current_path(*options.data, code);
@@ -85,7 +62,7 @@ int main(int argc, char** argv) {
     host::HeadlessOptions headless;
     headless.update_expected = options.update_expected;
     if (options.film) headless.film = *options.film;
-    return host::RunHeadlessScript(script, std::cerr, started_in, headless);
+    return host::RunHeadlessScript(std::move(script), std::cerr, started_in, headless);
   }
   return host::RunWindow({options.scale.value_or(0), options.fullscreen, options.stats, started},
                          std::cerr);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "host/message_text.h"
+
 namespace host {
 namespace {
 
@@ -25,7 +27,7 @@ Words SplitWords(std::string_view line) {
   return words;
 }
 
-std::string Quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
+std::string Quoted(std::string_view word) { return "'" + Shown(word) + "'"; }
 
 // A whole word as an integer in [low, high], or an error text.
 std::optional<long long> ParseNumber(std::string_view word, long long low, long long high,
@@ -45,7 +47,6 @@ std::optional<long long> ParseNumber(std::string_view word, long long low, long 
 }
 
 constexpr long long kCoordinateLimit = 32767;  // the driver's position registers are 16-bit
-constexpr long long kLongestWait = 1'000'000'000'000;
 
 struct NamedKey {
   std::string_view name;
@@ -140,13 +141,14 @@ std::optional<platform::ClockReading> ClockNamed(std::string_view time, std::str
 }
 
 // What one command's parser sees: the words of the line, the text after the command word's
-// first blank, and where to put its steps.
+// first blank, where to put its steps, and the virtual time they take.
 struct LineContext {
   const Words& words;
   std::string_view rest;
   int number;
-  std::vector<ScriptLine>& out;
-  void Add(Step step) const { out.push_back({number, step}); }
+  Script& out;
+  long long& ms;
+  void Add(const Step& step) const { out.Add(number, step); }
 };
 
 using CommandParser = std::string (*)(const LineContext&);
@@ -186,17 +188,12 @@ std::string ParseButton(const LineContext& line, bool down) {
 std::string ParsePress(const LineContext& line) { return ParseButton(line, true); }
 std::string ParseRelease(const LineContext& line) { return ParseButton(line, false); }
 
-constexpr long long kClickHoldMs = 20;
-
 std::string ParseClick(const LineContext& line) {
   std::string error;
   auto move = ParseMove(line, error);
   if (!move) return error;
-  line.Add(*move);
-  line.Add(ButtonStep{1, true});
-  line.Add(WaitStep{kClickHoldMs});
-  line.Add(ButtonStep{1, false});
-  line.Add(WaitStep{kClickHoldMs});
+  line.out.AddClick(line.number, move->x, move->y);
+  line.ms += 2 * kClickHoldMs;
   return "";
 }
 
@@ -207,25 +204,25 @@ std::string ParseKey(const LineContext& line) {
   return "";
 }
 
-constexpr long long kTypeGapMs = 5;
-
 std::string ParseType(const LineContext& line) {
   for (char c : line.rest) {
     if (c != '\t' && c != ' ' && !IsPrintable(c)) {
       return "unknown key in the text (byte " + std::to_string(static_cast<unsigned char>(c)) +
              "); type takes printable ASCII characters";
     }
-    line.Add(KeyStep{Key{static_cast<std::uint8_t>(c), 0}});
-    line.Add(WaitStep{kTypeGapMs});
   }
+  line.out.AddType(line.number, line.rest);
+  line.ms += kTypeGapMs * static_cast<long long>(line.rest.size());
   return "";
 }
 
 std::string ParseWait(const LineContext& line) {
   std::string error;
-  auto ms = ParseNumber(line.words[1], 0, kLongestWait, error);
-  if (ms) line.Add(WaitStep{*ms});
-  return error;
+  auto ms = ParseNumber(line.words[1], 0, kLongestWaitMs, error);
+  if (!ms) return error;
+  line.Add(WaitStep{*ms});
+  line.ms += *ms;
+  return "";
 }
 
 std::string ParseShot(const LineContext& line) {
@@ -305,7 +302,7 @@ std::string CheckText(std::string_view line) {
   return "";
 }
 
-std::string ParseLine(std::string_view line, int number, std::vector<ScriptLine>& out) {
+std::string ParseLine(std::string_view line, int number, Script& out, long long& ms) {
   if (std::string error = CheckText(line); !error.empty()) return error;
   std::size_t start = 0;
   while (start < line.size() && IsBlank(line[start])) ++start;
@@ -318,28 +315,91 @@ std::string ParseLine(std::string_view line, int number, std::vector<ScriptLine>
       return "wrong number of words; expected: " + std::string(command.usage);
     }
     std::string_view rest = line.substr(std::min(line.size(), command.name.size() + 1));
-    return command.parse(LineContext{words, rest, number, out});
+    return command.parse(LineContext{words, rest, number, out, ms});
   }
   return "unknown command " + Quoted(words[0]);
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 }  // namespace
+
+bool ScriptReader::Refuse(const std::string& what) {
+  error_ = "script line " + std::to_string(number_) + ": " + what;
+  return false;
+}
+
+// The line as it has arrived so far may be this long and still turn out to be short enough: its
+// carriage return, and on the first line a byte order mark, are not counted.
+bool ScriptReader::Feed(std::string_view piece) {
+  if (!error_.empty()) return false;
+  const std::size_t room = kMaxScriptBytes - bytes_;
+  const bool too_long = piece.size() > room;
+  if (too_long) piece = piece.substr(0, room);
+  bytes_ += piece.size();
+  while (!piece.empty()) {
+    const std::size_t limit = kMaxScriptLineBytes + 1 + (number_ == 1 ? kByteOrderMark.size() : 0);
+    const std::size_t end = piece.find('\n');
+    const std::string_view line = piece.substr(0, end);
+    if (partial_.size() + line.size() > limit) {
+      return Refuse("the line is longer than " + std::to_string(kMaxScriptLineBytes) + " bytes");
+    }
+    if (end == std::string_view::npos) {
+      partial_.append(line);
+      break;
+    }
+    piece.remove_prefix(end + 1);
+    bool read;
+    if (partial_.empty()) {
+      read = EndLine(line);
+    } else {
+      partial_.append(line);
+      read = EndLine(partial_);
+      partial_.clear();
+    }
+    if (!read) return false;
+  }
+  if (too_long) {
+    return Refuse("the script is longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB");
+  }
+  return true;
+}
+
+bool ScriptReader::Finish() {
+  if (!error_.empty()) return false;
+  if (!partial_.empty()) {
+    const std::string last = std::move(partial_);
+    partial_.clear();
+    return EndLine(last);
+  }
+  return true;
+}
+
+bool ScriptReader::EndLine(std::string_view line) {
+  if (number_ == 1 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    line.remove_prefix(kByteOrderMark.size());
+  }
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (std::string what = ParseLine(line, number_, script_, script_ms_); !what.empty()) {
+    return Refuse(what);
+  }
+  if (script_ms_ > kLongestScriptMs) {
+    return Refuse("the script's waits add up to more than " + std::to_string(kLongestScriptMs) +
+                  " ms (a day)");
+  }
+  ++number_;
+  return true;
+}
 
 bool ParseScript(std::string_view text, std::vector<ScriptLine>& lines, std::string& error) {
   lines.clear();
-  int number = 0;
-  while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    std::string what = ParseLine(line, number, lines);
-    if (!what.empty()) {
-      error = "script line " + std::to_string(number) + ": " + what;
-      return false;
-    }
+  ScriptReader reader;
+  if (!reader.Feed(text) || !reader.Finish()) {
+    error = reader.error();
+    return false;
   }
+  Script::Cursor cursor;
+  for (ScriptLine line; reader.script().Next(cursor, line);) lines.push_back(std::move(line));
   return true;
 }
 

@@ -1,63 +1,46 @@
-// The headless script language, parsed into a list of typed steps. `click` and `type` are
-// expanded here into the steps they stand for, so the host runs only the seven kinds below.
+// The headless script reader: the language's lines, read as a stream, checked line by line and
+// kept as steps (host/script_step.h) in a compact Script (host/script_store.h).
 #pragma once
 
-#include <filesystem>
+#include <cstddef>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
+#include "host/script_step.h"
+#include "host/script_store.h"
 
 namespace host {
 
-struct ClockStep {
-  platform::ClockReading reading;
-};
-struct MoveStep {
-  int x = 0, y = 0;
-};
-struct ButtonStep {
-  int button = 0;  // 1 left, 2 right, 4 middle
-  bool down = false;
-};
-struct KeyStep {
-  platform::Key key;
-};
-struct WaitStep {
-  long long ms = 0;
-};
-struct ShotStep {
-  std::filesystem::path file;  // as written in the script
-  bool pointer = false;
+// Reads a script as it arrives, in pieces of any size, checking each line as soon as it is
+// complete (a line too long as soon as it is), and keeps the steps compactly in a Script. The
+// first bad line ends the reading: every later piece is ignored.
+class ScriptReader {
+ public:
+  // Adds the next piece of the text. False once a line is bad (see error()).
+  bool Feed(std::string_view piece);
+  // Ends the text; its last line need not have a line end. False when a line is bad.
+  bool Finish();
+  // "script line N: <what is wrong>", or empty.
+  const std::string& error() const { return error_; }
+  // The steps of the lines read so far; take them once Finish has returned true.
+  Script& script() { return script_; }
+
+ private:
+  bool EndLine(std::string_view line);
+  bool Refuse(const std::string& what);
+
+  Script script_;
+  std::string partial_;  // the line being read, until its line end arrives
+  int number_ = 1;       // the number of the line being read
+  std::size_t bytes_ = 0;
+  long long script_ms_ = 0;
+  std::string error_;
 };
 
-// A box of screen pixels, both corners included.
-struct ScreenBox {
-  int x1 = 0, y1 = 0, x2 = 639, y2 = 479;
-};
-struct ExpectStep {
-  std::filesystem::path file;  // as written in the script
-  ScreenBox box;               // the whole screen unless the line names a box
-  bool pointer = false;
-};
-
-using Step =
-    std::variant<ClockStep, MoveStep, ButtonStep, KeyStep, WaitStep, ShotStep, ExpectStep>;
-
-struct ScriptLine {
-  int number = 0;  // the line of the script it came from, from 1
-  Step step;
-};
-
-// Parses the whole script. On the first bad line returns false with `error` set to
-// "script line N: <what is wrong>" and `lines` unspecified. Time and memory are linear in the
-// length of the text.
+// Parses the whole script and reads its steps into `lines` (for tests and tools; the host keeps
+// the compact Script). On the first bad line returns false with `error` set to
+// "script line N: <what is wrong>" and `lines` unspecified.
 bool ParseScript(std::string_view text, std::vector<ScriptLine>& lines, std::string& error);
-
-// The longest line the language accepts, in bytes, not counting its line end.
-constexpr std::size_t kMaxScriptLineBytes = 4096;
 
 }  // namespace host

@@ -309,9 +309,9 @@ std::string LongScript(int lines) {
 }
 
 // A cost that grew with the square of the length would not finish this within the test's
-// timeout; how the run time grows with the length is measured by the benchmarks.
-TEST_F(BadInputTest, ALongScriptRunsToItsEnd) {
-  const std::string script = LongScript(100'000) + "shot end.png\n";
+// timeout; how the run time and the memory grow with the length are measured by the benchmarks.
+TEST_F(BadInputTest, AMillionLineScriptRunsToItsEnd) {
+  const std::string script = LongScript(1'000'000) + "shot end.png\n";
   std::ostringstream errors;
   EXPECT_EQ(host::RunHeadlessScript(script, errors, dir_.path()), 0) << errors.str();
   EXPECT_TRUE(fs::exists(dir_.path() / "end.png"));
@@ -343,17 +343,28 @@ TEST_F(BadInputTest, AScriptLineTooLongOrNotTextIsRefusedWithStatus2) {
   }
 }
 
-// Each typed character is two steps: 16 MB of `type` lines need far more than 256 MiB.
-TEST_F(BadInputTest, AScriptTooBigToHoldIsRefusedWithStatus2) {
+// The steps are held in about the script's own size: 16 MB of `type` lines (each character two
+// steps) are all read within 64 MiB, to a bad last line that is reported before anything runs.
+// With less memory than that, the script is refused as too big to hold.
+TEST_F(BadInputTest, AScriptIsHeldInAboutItsOwnSize) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reports a failed allocation itself";
 #else
   const std::string line = "type " + std::string(4000, 'a') + "\n";
   std::string script;
   for (int i = 0; i < 4000; ++i) script += line;
-  const Outcome outcome = RunLimited(256LL << 20, script);
+  script += "bogus\n";
+  Outcome outcome = RunLimited(64LL << 20, script);
   EXPECT_EQ(outcome.status, 2);
-  EXPECT_EQ(outcome.report, "desk16: the script is too big to hold in memory\n");
+  EXPECT_EQ(outcome.report, "desk16: script line 4001: unknown command 'bogus'\n");
+
+  // A fresh process whose whole address space is 12 MB: the program itself needs about 8.
+  dir_.Write("big.script", script);
+  const std::string command = "(ulimit -v 12000; '" + std::string(DESK16_BINARY) +
+                              "' --headless big.script 2>err.txt)";
+  const int raw = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2);
+  EXPECT_EQ(ReadFile(dir_.path() / "err.txt"), "desk16: the script is too big to hold in memory\n");
 #endif
 }
 

@@ -29,10 +29,10 @@ class HeadlessHostTest : public MachineTest {
  protected:
   // A host on the parsed script, started as it is before the system starts.
   host::HeadlessHost& Started(const std::string& script) {
-    std::vector<host::ScriptLine> lines;
-    std::string error;
-    EXPECT_TRUE(host::ParseScript(script, lines, error)) << error;
-    headless_ = std::make_unique<host::HeadlessHost>(std::move(lines), dir_.path(), err_);
+    host::ScriptReader reader;
+    EXPECT_TRUE(reader.Feed(script) && reader.Finish()) << reader.error();
+    headless_ =
+        std::make_unique<host::HeadlessHost>(std::move(reader.script()), dir_.path(), err_);
     headless_->Start();
     return *headless_;
   }
@@ -375,17 +375,26 @@ TEST_F(CommandLineTest, VersionPrintsTheProjectVersion) {
   EXPECT_EQ(outcome.err, "");
 }
 
-TEST_F(CommandLineTest, AScriptTooBigToReadIsRefusedWith2) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
-#else
-  // 400 MB of script on standard input, with 300 MB of address space for the whole program.
-  std::string command = "yes 'wait 1' | head -c 400000000 | (ulimit -v 300000; '" +
-                        std::string(DESK16_BINARY) + "' --headless - 2>err.txt)";
-  int raw = std::system(command.c_str());
-  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
-  EXPECT_EQ(Read("err.txt"), "desk16: cannot read -: the script is too big to hold in memory\n");
-#endif
+// A script that never ends is read as it comes, in memory a fraction of its size, and refused
+// once it passes the limit; a device that never ends a line is refused at its first line.
+TEST_F(CommandLineTest, AScriptThatNeverEndsIsRefusedWith2) {
+  const struct {
+    const char* input;
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"yes 'wait 1' | ", "-", "desk16: script line 9586981: the script is longer than 64 MiB\n"},
+      {"yes 'wait 10' | ", "-", "desk16: script line 8388609: the script is longer than 64 MiB\n"},
+      {"", "/dev/zero", "desk16: script line 1: the line is longer than 4096 bytes\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::string command = std::string(c.input) + "'" + std::string(DESK16_BINARY) +
+                                "' --headless " + c.script + " 2>err.txt";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+    EXPECT_EQ(Read("err.txt"), c.error);
+  }
 }
 
 TEST_F(CommandLineTest, WithNoDisplayTheWindowSaysWhatToDo) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/script.h"
@@ -107,6 +108,7 @@ TEST(ScriptParse, EachKindOfLine) {
       {"type a\tb", "key 97:0; wait 5; key 9:0; wait 5; key 98:0; wait 5"},
       {"wait 0", "wait 0"},
       {"wait 1500", "wait 1500"},
+      {"wait 3600000", "wait 3600000"},
       {"shot out/a.png", "shot out/a.png"},
       {"shot a.png pointer", "shot a.png pointer"},
       {"expect a.png", "expect a.png 0 0 639 479"},
@@ -122,6 +124,20 @@ TEST(ScriptParse, EachKindOfLine) {
       {"# a comment\n\n   \n\t# indented\nwait 1", "wait 1"},
       {"", ""},
       {"#" + std::string(host::kMaxScriptLineBytes - 1, 'x') + "\r\n", ""},
+      // A byte order mark at the start of the script is not part of its first line.
+      {"\xEF\xBB\xBFwait 1\nwait 2", "wait 1; wait 2"},
+      {"\xEF\xBB\xBF#" + std::string(host::kMaxScriptLineBytes - 1, 'x') + "\r\nwait 1", "wait 1"},
+      // A day of waiting in all, and no more.
+      {[] {
+         std::string day;
+         for (int hour = 0; hour < 23; ++hour) day += "wait 3600000\n";
+         return day + "wait 3599960\nclick 1 2";
+       }(),
+       [] {
+         std::string day;
+         for (int hour = 0; hour < 23; ++hour) day += "wait 3600000; ";
+         return day + "wait 3599960; move 1 2; press 1; wait 20; release 1; wait 20";
+       }()},
   };
   for (const GoodCase& c : cases) {
     SCOPED_TRACE(c.script);
@@ -175,14 +191,19 @@ TEST(ScriptParse, BadLinesNameTheirLineAndWhatIsWrong) {
       {"wait ten", "script line 1: 'ten' is not a number"},
       {"wait 5ms", "script line 1: '5ms' is not a number"},
       {"wait -", "script line 1: '-' is not a number"},
-      {"wait -5", "script line 1: '-5' is out of range (0 to 1000000000000)"},
+      {"wait -5", "script line 1: '-5' is out of range (0 to 3600000)"},
+      {"wait 3600001", "script line 1: '3600001' is out of range (0 to 3600000)"},
       {"wait 99999999999999999999",
-       "script line 1: '99999999999999999999' is out of range (0 to 1000000000000)"},
+       "script line 1: '99999999999999999999' is out of range (0 to 3600000)"},
+      // Bytes outside printable ASCII are shown as escapes: here a zero-width space, and a byte
+      // order mark that is not at the start of the script.
+      {"wait 10\xE2\x80\x8B", "script line 1: '10\\xE2\\x80\\x8B' is not a number"},
+      {"wait 1\n\xEF\xBB\xBFwait 1", "script line 2: unknown command '\\xEF\\xBB\\xBFwait'"},
       {"move 32768 0", "script line 1: '32768' is out of range (-32768 to 32767)"},
       {"key foo", "script line 1: unknown key 'foo'"},
       {"key Enter", "script line 1: unknown key 'Enter'"},
       {"key f13", "script line 1: unknown key 'f13'"},
-      {"key \xc3\xa9", "script line 1: unknown key '\xc3\xa9'"},
+      {"key \xc3\xa9", "script line 1: unknown key '\\xC3\\xA9'"},
       {"type caf\xc3\xa9",
        "script line 1: unknown key in the text (byte 195); type takes printable ASCII characters"},
       {"press top", "script line 1: unknown button 'top' (left, right or middle)"},
@@ -232,6 +253,14 @@ TEST(ScriptParse, BadLinesNameTheirLineAndWhatIsWrong) {
        "script line 1: bad clock '12:00:00.00 01-01-2100'" + bad_clock},
       {"wait 1\n" + std::string(host::kMaxScriptLineBytes + 1, '#'),
        "script line 2: the line is longer than 4096 bytes"},
+      {"\xEF\xBB\xBF#" + std::string(host::kMaxScriptLineBytes, 'x'),
+       "script line 1: the line is longer than 4096 bytes"},
+      {[] {
+         std::string day;
+         for (int hour = 0; hour < 24; ++hour) day += "wait 3600000\n";
+         return day + "# then\ntype a";
+       }(),
+       "script line 26: the script's waits add up to more than 86400000 ms (a day)"},
       {"move 1 2\a", "script line 1: the line holds a byte that is not text (code 7)"},
       {std::string("mo\0ve 1 2", 9),
        "script line 1: the line holds a byte that is not text (code 0)"},
@@ -246,6 +275,67 @@ TEST(ScriptParse, BadLinesNameTheirLineAndWhatIsWrong) {
     EXPECT_FALSE(host::ParseScript(c.script, lines, error));
     EXPECT_EQ(error, c.error);
   }
+}
+
+// The reader takes the script in pieces as they come: wherever the pieces split the text, the
+// steps and the refusals are the same as for the text in one piece.
+TEST(ScriptRead, PiecesOfAnySizeGiveTheSameSteps) {
+  const std::string script = "\xEF\xBB\xBF# every kind\r\nclock 13:07:00.00 12-22-2026\nmove -5 300\n"
+                             "click 20 467\r\npress right\nrelease right\nkey f10\ntype a b\n"
+                             "wait 1500\nshot out/a.png pointer\n\n#" +
+                             std::string(host::kMaxScriptLineBytes - 1, 'x') + "\r\nwait 7";
+  std::vector<ScriptLine> whole;
+  std::string error;
+  ASSERT_TRUE(host::ParseScript(script, whole, error)) << error;
+  for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4095},
+                            std::size_t{4097}}) {
+    SCOPED_TRACE(piece);
+    host::ScriptReader reader;
+    for (std::size_t at = 0; at < script.size(); at += piece) {
+      ASSERT_TRUE(reader.Feed(std::string_view(script).substr(at, piece))) << reader.error();
+    }
+    ASSERT_TRUE(reader.Finish()) << reader.error();
+    std::vector<ScriptLine> read;
+    host::Script::Cursor cursor;
+    for (ScriptLine line; reader.script().Next(cursor, line);) read.push_back(line);
+    EXPECT_EQ(DescribeAll(read), DescribeAll(whole));
+    ASSERT_EQ(read.size(), whole.size());
+    for (std::size_t i = 0; i < read.size(); ++i) EXPECT_EQ(read[i].number, whole[i].number);
+  }
+}
+
+// A line is refused as soon as it is too long, before its end arrives (so that a device that
+// never ends a line, /dev/zero, is refused at once), and nothing is read after a refusal.
+TEST(ScriptRead, ALineTooLongIsRefusedBeforeItsEndArrives) {
+  host::ScriptReader reader;
+  ASSERT_TRUE(reader.Feed("wait 1\n"));
+  ASSERT_TRUE(reader.Feed(std::string(host::kMaxScriptLineBytes + 1, 'x')));  // a CR may follow
+  EXPECT_FALSE(reader.Feed("x"));
+  EXPECT_EQ(reader.error(), "script line 2: the line is longer than 4096 bytes");
+  EXPECT_FALSE(reader.Feed("\nwait 1\n"));
+  EXPECT_FALSE(reader.Finish());
+  EXPECT_EQ(reader.error(), "script line 2: the line is longer than 4096 bytes");
+}
+
+// The steps are held until the script ends, so a script that never ends (yes 'wait 1' | desk16
+// --headless -) is refused once it is longer than the limit, its steps held in a few bytes each.
+TEST(ScriptRead, AScriptLongerThanTheLimitIsRefusedAsItArrives) {
+  const std::string line = "move 1 2\n";  // 9 bytes
+  std::string piece;
+  while (piece.size() + line.size() <= (1 << 20)) piece += line;
+  host::ScriptReader reader;
+  std::size_t fed = 0;
+  int lines = 0;
+  while (fed + piece.size() <= host::kMaxScriptBytes) {
+    ASSERT_TRUE(reader.Feed(piece)) << reader.error();
+    fed += piece.size();
+    lines += static_cast<int>(piece.size() / line.size());
+  }
+  ASSERT_TRUE(reader.Feed(std::string(host::kMaxScriptBytes - fed, '#')));
+  EXPECT_LE(reader.script().bytes(), std::size_t{4} * lines);
+  EXPECT_FALSE(reader.Feed("\n"));
+  EXPECT_EQ(reader.error(),
+            "script line " + std::to_string(lines + 1) + ": the script is longer than 64 MiB");
 }
 
 // A parser that copied the rest of the text at every line, or rescanned it, would not finish this
