@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "platform/video.h"
 
@@ -78,7 +77,7 @@ bool Film::Open(const std::filesystem::path& path, std::string& error) {
     error = GifErrorString(gif_->Error);
     return false;
   }
-  shown_.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
+  shown_.assign(kFramePixels, 0);
   if (!Flush()) {
     error = error_;
     return false;
@@ -88,31 +87,21 @@ bool Film::Open(const std::filesystem::path& path, std::string& error) {
 
 bool Film::Picture(const std::uint8_t* composed, long long ms) {
   if (failed_ || gif_ == nullptr) return false;
-  int left = kScreenWidth, top = kScreenHeight, right = 0, bottom = 0;
   const bool first = frames_ == 0 && !has_pending_;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    const std::uint8_t* a = composed + y * kScreenWidth;
-    const std::uint8_t* b = shown_.data() + y * kScreenWidth;
-    if (!first && std::memcmp(a, b, kScreenWidth) == 0) continue;
-    int l = 0, r = kScreenWidth - 1;
-    if (!first) {
-      while (a[l] == b[l]) ++l;
-      while (a[r] == b[r]) --r;
-    }
-    left = std::min(left, l), right = std::max(right, r + 1);
-    top = std::min(top, y), bottom = y + 1;
-  }
-  if (left >= right) return true;
+  const Box box = first ? kWholeFrame : ChangedBox(composed, shown_.data());
+  if (box.empty()) return true;
   if (has_pending_ && !WritePending(ms)) return false;
   std::copy(composed, composed + shown_.size(), shown_.begin());
   has_pending_ = true;
-  left_ = left, top_ = top, right_ = right, bottom_ = bottom;
+  pending_box_ = box;
   pending_ms_ = ms;
   return true;
 }
 
 // Encodes the pending frame, shown until `until_ms`, and appends it to the file.
 bool Film::WritePending(long long until_ms) {
+  const Box& box = pending_box_;
+  const int width = box.right - box.left;
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
   control.UserInputFlag = false;
@@ -122,10 +111,10 @@ bool Film::WritePending(long long until_ms) {
   GifByteType extension[4];
   EGifGCBToExtension(&control, extension);
   bool ok = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
-            EGifPutImageDesc(gif_, left_, top_, right_ - left_, bottom_ - top_, false, nullptr) ==
-                GIF_OK;
-  for (int y = top_; ok && y < bottom_; ++y) {
-    ok = EGifPutLine(gif_, shown_.data() + y * kScreenWidth + left_, right_ - left_) == GIF_OK;
+            EGifPutImageDesc(gif_, box.left, box.top, width, box.bottom - box.top, false,
+                             nullptr) == GIF_OK;
+  for (int y = box.top; ok && y < box.bottom; ++y) {
+    ok = EGifPutLine(gif_, shown_.data() + y * kScreenWidth + box.left, width) == GIF_OK;
   }
   has_pending_ = false;
   if (!ok) {

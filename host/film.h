@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/frame.h"
 #include "host/kept_file.h"
 
 struct GifFileType;
@@ -48,7 +49,7 @@ class Film {
   std::string buffer_;  // what giflib has encoded since the last flush
   std::vector<std::uint8_t> shown_;
   bool has_pending_ = false;
-  int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;  // the pending frame's box, [left, right)
+  Box pending_box_;
   long long pending_ms_ = 0;
   long frames_ = 0;
   bool failed_ = false;

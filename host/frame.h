@@ -21,6 +21,16 @@ void ComposeFrame(std::uint8_t* frame, bool with_pointer);
 // The same frame in a buffer of its own.
 std::vector<std::uint8_t> FrameNow(bool with_pointer);
 
+// A rectangle of screen pixels, [left, right) x [top, bottom).
+struct Box {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool empty() const { return left >= right || top >= bottom; }
+};
+constexpr Box kWholeFrame{0, 0, platform::kScreenWidth, platform::kScreenHeight};
+
+// The smallest box holding every pixel in which two frames differ; empty when they are alike.
+Box ChangedBox(const std::uint8_t* now, const std::uint8_t* before);
+
 // Which picture the machine shows: the video memory and the pointer each count their changes,
 // so equal states are the same picture. Different states may still show the same pixels (the
 // desktop may draw a picture again as it was).

@@ -8,23 +8,7 @@
 namespace host {
 namespace {
 
-using platform::kScreenHeight;
 using platform::kScreenWidth;
-
-// The smallest box holding every pixel in which the two pictures differ.
-Box ChangedBox(const std::uint8_t* now, const std::uint8_t* before) {
-  Box box{kScreenWidth, kScreenHeight, 0, 0};
-  for (int y = 0; y < kScreenHeight; ++y) {
-    const std::uint8_t* a = now + y * kScreenWidth;
-    const std::uint8_t* b = before + y * kScreenWidth;
-    if (std::memcmp(a, b, kScreenWidth) == 0) continue;
-    int first = 0, last = kScreenWidth - 1;
-    while (a[first] == b[first]) ++first;
-    while (a[last] == b[last]) --last;
-    box = {std::min(box.left, first), std::min(box.top, y), std::max(box.right, last + 1), y + 1};
-  }
-  return box;
-}
 
 }  // namespace
 
@@ -74,7 +58,7 @@ bool WindowPicture::Show(const std::uint8_t* composed, bool whole) {
   SDL_Surface* surface = sdl.SDL_GetWindowSurface(window_);
   if (surface == nullptr) return false;
   whole = UseSurface(surface) || whole;
-  Box box = whole ? Box{0, 0, kScreenWidth, kScreenHeight} : ChangedBox(composed, shown_.data());
+  Box box = whole ? kWholeFrame : ChangedBox(composed, shown_.data());
   box = {std::max(box.left, layout_.first_x()), std::max(box.top, layout_.first_y()),
          std::min(box.right, layout_.end_x()), std::min(box.bottom, layout_.end_y())};
   if (box.empty() && !whole) return false;

@@ -9,16 +9,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/frame.h"
 #include "host/window/layout.h"
 #include "platform/video.h"
 
 namespace host {
-
-// A rectangle of screen pixels, [left, right) x [top, bottom).
-struct Box {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  bool empty() const { return left >= right || top >= bottom; }
-};
 
 class WindowPicture {
  public:
@@ -37,8 +32,7 @@ class WindowPicture {
   SDL_Surface* surface_ = nullptr;
   WindowLayout layout_;
   std::array<std::uint32_t, 16> mapped_{};
-  std::vector<std::uint8_t> shown_ = std::vector<std::uint8_t>(
-      static_cast<std::size_t>(platform::kScreenWidth) * platform::kScreenHeight);
+  std::vector<std::uint8_t> shown_ = std::vector<std::uint8_t>(kFramePixels);
 };
 
 }  // namespace host
