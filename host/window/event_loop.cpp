@@ -1,5 +1,7 @@
 #include "host/window/event_loop.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -45,6 +47,9 @@ bool SdlHost::Open(std::string& error) {
   }
   sdl.SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
   picture_.Attach(window_);
+  // On X the host rests on the connection itself, and learns from its events when something
+  // else destroys the window.
+  if (x_.Install(window_)) sdl.SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   sdl.SDL_ShowCursor(SDL_DISABLE);
   sdl.SDL_StartTextInput();
   return true;
@@ -52,6 +57,7 @@ bool SdlHost::Open(std::string& error) {
 
 SdlHost::~SdlHost() {
   if (window_ != nullptr) sdl.SDL_DestroyWindow(window_);
+  x_.Settle();
 }
 
 void SdlHost::SetClock() { platform::TheMachine().clock().Set(LocalClock()); }
@@ -120,6 +126,14 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
       break;
     case SDL_TEXTINPUT:
       HandleText(event.text.text, at);
+      break;
+    case SDL_SYSWMEVENT:
+      if (x_.IsDestroyed(event.syswm.msg)) {
+        destroyed_ = true;
+        quit_ = true;
+      } else {
+        events_handled_ = false;
+      }
       break;
     default:
       events_handled_ = false;
@@ -214,12 +228,27 @@ void SdlHost::Rest() {
   } else {
     stats_.latency.Settled();
   }
-  SDL_Event event;
-  if (sdl.SDL_WaitEventTimeout(&event, static_cast<int>(timeout)) == 1) {
-    end = RestEnd::kEvent;
-    HandleEvent(event);
+  if (x_.installed()) {
+    if (WaitForX(static_cast<int>(timeout))) end = RestEnd::kEvent;
+  } else {
+    SDL_Event event;
+    if (sdl.SDL_WaitEventTimeout(&event, static_cast<int>(timeout)) == 1) {
+      end = RestEnd::kEvent;
+      HandleEvent(event);
+    }
   }
   stats_.Rested(end);
+}
+
+// Waits until the X server sends something (the events are then SDL's to take at the next poll),
+// a signal comes (SIGTERM becomes SDL's quit event there) or the time is up. True unless the time
+// ran out. SDL's own wait is not used on X: while it waits, every event it reads makes it send a
+// wake-up message to the window through a second connection, and the last of those, sent as the
+// click on Shutdown is read, could reach the server after the window was destroyed by the first.
+bool SdlHost::WaitForX(int timeout_ms) {
+  if (x_.EventsQueued()) return true;
+  pollfd connection{x_.fd(), POLLIN, 0};
+  return poll(&connection, 1, timeout_ms) != 0;
 }
 
 }  // namespace host

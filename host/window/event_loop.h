@@ -14,6 +14,7 @@
 #include "host/window/stats.h"
 #include "host/window/surface.h"
 #include "host/window/window.h"
+#include "host/window/x11.h"
 #include "platform/machine.h"
 
 namespace host {
@@ -35,6 +36,8 @@ class SdlHost : public platform::HostPort {
   bool Open(std::string& error);
   void SetClock();
   bool Poll() override;
+  // True when the run ended because something else destroyed the window.
+  bool destroyed() const { return destroyed_; }
   std::string StatsReport() const { return stats_.Report(StatsClock::now(), ProcessCpuSeconds()); }
 
  private:
@@ -52,9 +55,12 @@ class SdlHost : public platform::HostPort {
   void PresentIfDue();
   bool Present();
   void Rest();
+  bool WaitForX(int timeout_ms);
 
   WindowOptions options_;
   SDL_Window* window_ = nullptr;
+  XWindowGuard x_;
+  bool destroyed_ = false;
   WindowPicture picture_;
   std::vector<std::uint8_t> composed_ = std::vector<std::uint8_t>(kFramePixels);
 

@@ -14,6 +14,7 @@ namespace host {
 #define DESK16_SDL_FUNCTIONS(X) \
   X(SDL_CreateWindow) \
   X(SDL_DestroyWindow) \
+  X(SDL_EventState) \
   X(SDL_FillRect) \
   X(SDL_GetDisplayUsableBounds) \
   X(SDL_GetError) \

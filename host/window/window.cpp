@@ -39,6 +39,7 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
     SdlHost window(options);
     if (window.Open(error)) {
       status = RunDesktop(window, [&window] { window.SetClock(); });
+      if (window.destroyed()) err << kWindowDestroyed;
       if (options.stats) err << window.StatsReport();
     } else {
       err << "desk16: cannot open the window: " << error << "\n";

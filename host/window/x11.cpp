@@ -1,0 +1,111 @@
+#include "host/window/x11.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/machine.h"
+
+namespace host {
+namespace {
+
+// libX11 is the one SDL has already loaded for the window: looked up, never loaded here, so a
+// headless run stays free of it.
+struct XFunctions {
+  decltype(&::XSetErrorHandler) XSetErrorHandler = nullptr;
+  decltype(&::XSetIOErrorHandler) XSetIOErrorHandler = nullptr;
+  decltype(&::XEventsQueued) XEventsQueued = nullptr;
+  decltype(&::XSync) XSync = nullptr;
+  decltype(&::XOpenDisplay) XOpenDisplay = nullptr;
+  decltype(&::XCloseDisplay) XCloseDisplay = nullptr;
+};
+XFunctions x;
+
+template <class Function>
+bool Find(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(dlsym(library, name));
+  return function != nullptr;
+}
+
+bool LoadX(SDL_bool (*&get_info)(SDL_Window*, SDL_SysWMinfo*)) {
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+  return xlib != nullptr && sdl != nullptr && Find(sdl, "SDL_GetWindowWMInfo", get_info) &&
+         Find(xlib, "XSetErrorHandler", x.XSetErrorHandler) &&
+         Find(xlib, "XSetIOErrorHandler", x.XSetIOErrorHandler) &&
+         Find(xlib, "XEventsQueued", x.XEventsQueued) && Find(xlib, "XSync", x.XSync) &&
+         Find(xlib, "XOpenDisplay", x.XOpenDisplay) &&
+         Find(xlib, "XCloseDisplay", x.XCloseDisplay);
+}
+
+// The display's name, kept for the handler of a lost connection, which must not allocate.
+char display_name[256];
+
+void Say(const char* text) {
+  std::size_t left = std::strlen(text);
+  while (left > 0) {
+    ssize_t written = write(STDERR_FILENO, text, left);
+    if (written <= 0) return;
+    text += written;
+    left -= static_cast<std::size_t>(written);
+  }
+}
+
+// A request failed, nearly always one naming the window after another client destroyed it.
+// Nothing is said: the window's end shows in its events, and SDL carries on without it.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+// The connection is gone, and Xlib cannot go on with it: the run ends here. If a new connection
+// to the same display opens, the server is alive and only this client was cut off, which is
+// what killing the window from outside does; the run then ends as closing the window does.
+int ConnectionLost(Display*) {
+  std::fflush(stdout);
+  Display* again = x.XOpenDisplay(display_name);
+  if (again != nullptr) {
+    x.XCloseDisplay(again);
+    Say(kWindowDestroyed);
+    _exit(platform::TheMachine().reporting_error() ? 1 : 0);
+  }
+  Say("desk16: lost the display ");
+  Say(display_name);
+  Say("\n");
+  _exit(1);
+}
+
+}  // namespace
+
+bool XWindowGuard::Install(SDL_Window* window) {
+  SDL_bool (*get_info)(SDL_Window*, SDL_SysWMinfo*) = nullptr;
+  if (!LoadX(get_info)) return false;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!get_info(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  auto* display = info.info.x11.display;
+  std::strncpy(display_name, DisplayString(display), sizeof display_name - 1);
+  display_ = display;
+  window_ = info.info.x11.window;
+  fd_ = ConnectionNumber(display);
+  x.XSetErrorHandler(IgnoreError);
+  x.XSetIOErrorHandler(ConnectionLost);
+  return true;
+}
+
+bool XWindowGuard::EventsQueued() const {
+  return display_ != nullptr && x.XEventsQueued(static_cast<Display*>(display_), QueuedAlready) > 0;
+}
+
+void XWindowGuard::Settle() const {
+  if (display_ != nullptr) x.XSync(static_cast<Display*>(display_), False);
+}
+
+bool XWindowGuard::IsDestroyed(const SDL_SysWMmsg* msg) const {
+  if (msg == nullptr || msg->subsystem != SDL_SYSWM_X11 || window_ == 0) return false;
+  const XEvent& event = msg->msg.x11.event;
+  return event.type == DestroyNotify && event.xdestroywindow.window == window_;
+}
+
+}  // namespace host
