@@ -4,6 +4,8 @@
 // (Shutdown, closing the window, the error report) give the headless host's exit statuses.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <string>
 #include <vector>
 
@@ -186,6 +188,53 @@ TEST_F(RealWindowTest, TheErrorReportShowsAndEndsWith1ByKeyOrByClosing) {
   std::string error;
   ASSERT_TRUE(x_.AskToClose(window_, error)) << error;
   EXPECT_EQ(ExitStatus(), by_end);
+}
+
+// However the window is ended from outside (a signal, another client destroying the window or
+// cutting desk16's connection, the server going away), the run ends at once with the status
+// closing the window gives, or 1 when the display itself is lost, and at most one line: never
+// Xlib's error dump.
+TEST_F(RealWindowTest, EndingTheWindowFromOutsideGivesOneLineAtMost) {
+  struct Ending {
+    const char* how;
+    std::vector<std::string> xdotool;  // the command, the window's id added; none: SIGTERM
+    int status;
+    std::string err;
+  };
+  const std::string destroyed = "desk16: the window was destroyed from outside\n";
+  const std::vector<Ending> endings = {
+      {"SIGTERM", {}, 0, ""},
+      {"destroyed by another client", {"windowclose"}, 0, destroyed},
+      {"its client killed, as xkill does", {"windowkill"}, 0, destroyed},
+  };
+  std::vector<Screen> shots;
+  // Started, and shown running (not still starting) before it is ended.
+  auto start = [&](const std::string& name) {
+    const std::string script = ClockLineForTheNext(20s) + "shot start.png pointer\n";
+    ASSERT_EQ(RunHeadless(script, {"start.png"}, shots), 0);
+    StartWindow({"--scale", "1"}, DataDir());
+    ASSERT_EQ(WaitForPicture(shots[0], {1, 0, 0}, name), "");
+  };
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.how);
+    ASSERT_NO_FATAL_FAILURE(start("before-ending"));
+    if (ending.xdotool.empty()) {
+      kill(desk16_.pid(), SIGTERM);
+    } else {
+      std::vector<std::string> args = ending.xdotool;
+      args.push_back(std::to_string(window_));
+      Xdo(args);
+    }
+    EXPECT_EQ(ExitStatus(), ending.status);
+    EXPECT_EQ(Desk16Errors(), ending.err);
+  }
+
+  ASSERT_NO_FATAL_FAILURE(start("before-the-server-ends"));
+  const std::string name = display_.name();
+  x_.Close();
+  display_.Stop();
+  EXPECT_EQ(ExitStatus(), 1);
+  EXPECT_EQ(Desk16Errors(), "desk16: lost the display " + name + "\n");
 }
 
 // A display that is named but has no server behind it is no display either.

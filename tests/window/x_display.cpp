@@ -79,7 +79,9 @@ bool VirtualDisplay::Start(int width, int height, const std::filesystem::path& s
   return started;
 }
 
-VirtualDisplay::~VirtualDisplay() { server_.Stop(SIGTERM, milliseconds(5000)); }
+void VirtualDisplay::Stop() { server_.Stop(SIGTERM, milliseconds(5000)); }
+
+VirtualDisplay::~VirtualDisplay() { Stop(); }
 
 bool XConnection::Open(const std::string& display, std::string& error) {
   XSetErrorHandler(RecordError);
@@ -88,8 +90,9 @@ bool XConnection::Open(const std::string& display, std::string& error) {
   return display_ != nullptr;
 }
 
-XConnection::~XConnection() {
+void XConnection::Close() {
   if (display_ != nullptr) XCloseDisplay(display_);
+  display_ = nullptr;
 }
 
 bool XConnection::Read(unsigned long window, Capture& capture, std::string& error) {

@@ -20,6 +20,8 @@ class VirtualDisplay {
   bool Start(int width, int height, const std::filesystem::path& scratch, std::string& error);
   ~VirtualDisplay();
   const std::string& name() const { return name_; }  // ":N"
+  // Ends the server, as when the display goes away under its clients.
+  void Stop();
 
  private:
   Process server_;
@@ -35,7 +37,8 @@ struct Capture {
 class XConnection {
  public:
   bool Open(const std::string& display, std::string& error);
-  ~XConnection();
+  void Close();
+  ~XConnection() { Close(); }
   XConnection() = default;
   XConnection(const XConnection&) = delete;
   XConnection& operator=(const XConnection&) = delete;
