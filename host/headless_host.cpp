@@ -27,6 +27,21 @@ struct Overloaded : Handlers... {
 template <class... Handlers>
 Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
+constexpr const char* kStartGone = "the directory desk16 was started in is gone";
+
+// Where a file the script names lies: a relative name under `base`, the directory desk16 was
+// started in. When that is unknown (the directory was removed before the start) a relative name
+// fails, rather than landing in the data directory.
+bool Place(const std::filesystem::path& base, const std::filesystem::path& file,
+           std::filesystem::path& placed, std::string& error) {
+  if (file.is_relative() && base.empty()) {
+    error = kStartGone;
+    return false;
+  }
+  placed = base / file;
+  return true;
+}
+
 bool EndsStartUp(const ScriptLine& line) {
   return std::holds_alternative<WaitStep>(line.step) ||
          std::holds_alternative<ShotStep>(line.step) ||
@@ -113,9 +128,11 @@ bool HeadlessHost::RunLine(const ScriptLine& line) {
 bool HeadlessHost::Write(const std::filesystem::path& file,
                          const std::vector<std::uint8_t>& pixels) {
   std::string error;
-  if (!WriteIndexedPng(shot_base_ / file, pixels.data(), platform::kScreenWidth,
-                       platform::kScreenHeight, error)) {
-    err_ << "desk16: cannot write " << file.string() << ": " << error << "\n";
+  std::filesystem::path placed;
+  if (!Place(shot_base_, file, placed, error) ||
+      !WriteIndexedPng(placed, pixels.data(), platform::kScreenWidth, platform::kScreenHeight,
+                       error)) {
+    err_ << "desk16: cannot write " << Shown(file.native()) << ": " << error << "\n";
     shot_failed_ = true;
     return false;
   }
@@ -131,7 +148,9 @@ bool HeadlessHost::Expect(const ExpectStep& expect, int line_number) {
   const std::string where = "desk16: script line " + std::to_string(line_number) + ": ";
   std::vector<std::uint8_t> actual = FrameNow(expect.pointer), expected;
   std::string error;
-  const bool read = ReadScreenPng(shot_base_ / expect.file, expected, error);
+  std::filesystem::path placed;
+  const bool read = Place(shot_base_, expect.file, placed, error) &&
+                    ReadScreenPng(placed, expected, error);
   if (options_.update_expected) {
     if (read && Compare(actual, expected, {}).count == 0) return true;
     if (!Write(expect.file, actual)) return false;
@@ -184,7 +203,8 @@ bool CheckExpectedFiles(const Script& script, const std::filesystem::path& base,
     if (expect == nullptr) continue;
     std::vector<std::uint8_t> pixels;
     std::string error;
-    if (!ReadScreenPng(base / expect->file, pixels, error)) {
+    std::filesystem::path placed;
+    if (!Place(base, expect->file, placed, error) || !ReadScreenPng(placed, pixels, error)) {
       err << "desk16: script line " << line.number << ": cannot use " << expect->file.string()
           << " as the expected screen: " << error << "\n";
       return false;

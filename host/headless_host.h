@@ -35,7 +35,8 @@ struct HeadlessOptions {
 
 class HeadlessHost : public platform::HostPort {
  public:
-  // Shot and expected files named by relative paths are under `shot_base`; a shot that cannot be
+  // Shot and expected files named by relative paths are under `shot_base` (when it is empty, the
+  // directory desk16 was started in is gone, and they fail); a shot that cannot be
   // written, or an `expect` that does not match, is reported on `err`.
   HeadlessHost(Script script, std::filesystem::path shot_base, std::ostream& err,
                HeadlessOptions options = {});

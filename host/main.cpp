@@ -1,5 +1,6 @@
 // desk16: the desktop in a window, or headless from a script.
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,9 @@ int Fail(const std::string& message) {
 
 int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
+  // Past a file size limit a write then fails with "File too large", which a shot reports and
+  // survives, instead of the signal ending the program with a truncated file.
+  std::signal(SIGXFSZ, SIG_IGN);
   host::Options options;
   std::string bad =
       host::ParseOptions(std::vector<std::string_view>(argv + 1, argv + argc), options);

@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
+#include "host/shot_file.h"
 #include "platform/video.h"
 
 namespace host {
@@ -25,7 +27,21 @@ void OnPngWarning(png_structp, png_const_charp) {}
 constexpr png_uint_32 kLargestSide = 16384;
 constexpr int kPaletteSize = 16;
 
-bool WriteImage(std::FILE* file, const std::uint8_t* indices, int w, int h, std::string& error) {
+// The encoded file is gathered in memory, so that it reaches the disk in one piece or not at all.
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* bytes = static_cast<std::string*>(png_get_io_ptr(png));
+  bool appended = true;
+  try {
+    bytes->append(reinterpret_cast<const char*>(data), length);
+  } catch (const std::bad_alloc&) {
+    appended = false;
+  }
+  if (!appended) png_error(png, "out of memory");  // outside the handler: it jumps away
+}
+
+void NoFlush(png_structp) {}
+
+bool WriteImage(std::string& bytes, const std::uint8_t* indices, int w, int h, std::string& error) {
   std::array<png_color, kPaletteSize> palette{};
   for (int i = 0; i < kPaletteSize; ++i) {
     const platform::Rgb& c = platform::kDefaultPalette[i];
@@ -47,7 +63,7 @@ bool WriteImage(std::FILE* file, const std::uint8_t* indices, int w, int h, std:
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &bytes, AppendBytes, NoFlush);
   png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette.data(), kPaletteSize);
@@ -156,17 +172,8 @@ bool WriteIndexedPng(const std::filesystem::path& path, const std::uint8_t* indi
       return false;
     }
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = std::strerror(errno);
-    return false;
-  }
-  bool written = WriteImage(file, indices, w, h, error);
-  if (std::fclose(file) != 0 && written) {
-    error = std::strerror(errno);
-    written = false;
-  }
-  return written;
+  std::string bytes;
+  return WriteImage(bytes, indices, w, h, error) && WriteShotFile(path, bytes, error);
 }
 
 bool ReadIndexedPng(const std::filesystem::path& path, std::vector<std::uint8_t>& indices, int& w,

@@ -8,8 +8,9 @@
 
 namespace host {
 
-// Writes w x h colour indices (row-major, each 0..15) to `path`. On failure returns false with
-// the reason in `error` (the system's message for an unwritable file, or libpng's).
+// Writes w x h colour indices (row-major, each 0..15) to `path`, whole or not at all, and only
+// where a shot may go (host/shot_file.h). On failure returns false with the reason in `error`
+// (the system's message for an unwritable file, why the name is refused, or libpng's).
 bool WriteIndexedPng(const std::filesystem::path& path, const std::uint8_t* indices, int w, int h,
                      std::string& error);
 
