@@ -1,6 +1,6 @@
 // The house's layering, read from the sources: each room of the system includes only itself and
 // the rooms below it (platform, then gfx, input, dialogs, shell), so that no include runs up the
-// house and the system never names a host.
+// house and the system never names a host; and SDL is included only by the window host.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -58,6 +58,22 @@ TEST(LayeringTest, NoIncludeOfTheSystemRunsUpTheHouse) {
     }
   }
   EXPECT_GT(files, 0) << "no sources found under " << root;
+}
+
+TEST(LayeringTest, OnlyTheWindowHostIncludesSdl) {
+  const fs::path root(DESK16_SOURCE_DIR);
+  std::vector<std::string> folders = kRooms;
+  folders.push_back("host");
+  for (const std::string& folder : folders) {
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      const fs::path relative = fs::relative(entry.path(), root);
+      if (relative.string().starts_with("host/window/")) continue;
+      if (relative.extension() != ".h" && relative.extension() != ".cpp") continue;
+      for (const auto& [included, where] : FolderIncludes(entry.path()))
+        EXPECT_NE(included, "SDL") << relative.string() << " " << where
+                                   << ": only host/window/ includes SDL";
+    }
+  }
 }
 
 }  // namespace
