@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                    static_cast<std::uint16_t>(cx), static_cast<std::uint16_t>(dx)};
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(code.data());
     status = fuzz::EndStatus([&] {
-      platform::CallFarRoutine(std::span<const std::uint8_t>(bytes, code.size()), words);
+      platform::TheMachine().CallFarRoutine(std::span<const std::uint8_t>(bytes, code.size()), words);
     });
   }
   if (status != -1) fuzz::RequireReport(status, {"Illegal function call"});

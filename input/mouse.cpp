@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "gfx/screen.h"
-#include "platform/processor.h"
+#include "platform/machine.h"
 
 std::int16_t MouseX = 0;
 std::int16_t MouseY = 0;
@@ -103,7 +103,7 @@ void CallMouseDriver(std::int16_t& ax, std::int16_t& bx, std::int16_t& cx, std::
   CodeBuffer[kInterruptNumberByte] = 0x33;
   platform::MouseRegisters words{static_cast<std::uint16_t>(ax), static_cast<std::uint16_t>(bx),
                                  static_cast<std::uint16_t>(cx), static_cast<std::uint16_t>(dx)};
-  platform::CallFarRoutine(CodeBuffer, words);
+  platform::TheMachine().CallFarRoutine(CodeBuffer, words);
   ax = static_cast<std::int16_t>(words.ax);
   bx = static_cast<std::int16_t>(words.bx);
   cx = static_cast<std::int16_t>(words.cx);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
+#include "platform/processor.h"
 #include "platform/video.h"
 
 namespace platform {
@@ -37,6 +39,10 @@ class HostPort {
 
 class Machine {
  public:
+  Machine() : mouse_([this] { PollDevices(); }) {}
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
   // Power-on state: text mode, black screen, empty keyboard buffer, closed files, hidden pointer.
   void Reset();
 
@@ -47,6 +53,12 @@ class Machine {
   Clock& clock() { return clock_; }
   Files& files() { return files_; }
   MouseDriver& mouse() { return mouse_; }
+
+  // Runs a far-called routine on the processor, its mouse interrupt served by this machine's
+  // driver (platform/processor.h).
+  void CallFarRoutine(std::span<const std::uint8_t> code, MouseRegisters& words) {
+    platform::CallFarRoutine(code, words, mouse_);
+  }
 
   // One device poll: lets the host run, then ends the program (status 0) if the host asks to.
   void PollDevices();

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/machine.h"
-
 namespace platform {
 namespace {
 
@@ -41,7 +39,7 @@ void MouseDriver::Call(MouseRegisters& regs) {
       --hide_level_;
       break;
     case 3:  // get position and buttons, after the host has brought the devices up to date
-      TheMachine().PollDevices();
+      if (poll_) poll_();  // the one call that climbs back to the host
       regs.bx = Word(buttons_);
       regs.cx = Word(x_);
       regs.dx = Word(y_);

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 namespace platform {
 
@@ -14,10 +16,13 @@ struct MouseRegisters {
 
 class MouseDriver {
  public:
+  // `poll` brings the devices up to date before function 3 answers: the machine hands in its
+  // device poll, which lets the host run. Without one, function 3 answers at once.
+  explicit MouseDriver(std::function<void()> poll = {}) : poll_(std::move(poll)) {}
   void Reset();
 
-  // Carries out the driver function named in AX. Function 3 first lets the host poll (through
-  // the machine). An unknown function leaves the registers as they are.
+  // Carries out the driver function named in AX. Function 3 first calls the poll. An unknown
+  // function leaves the registers as they are.
   void Call(MouseRegisters& regs);
 
   // --- the host's side ---
@@ -39,6 +44,7 @@ class MouseDriver {
 
  private:
   void Clamp();
+  std::function<void()> poll_;
   int x_ = 0, y_ = 0, buttons_ = 0;
   int min_x_ = 0, max_x_ = 639, min_y_ = 0, max_y_ = 479;
   int hide_level_ = -1;  // 0 shown, below 0 hidden

@@ -31,7 +31,7 @@ std::string Hex(unsigned value, int digits = 2) {
 
 class Processor {
  public:
-  explicit Processor(std::span<const std::uint8_t> code);
+  Processor(std::span<const std::uint8_t> code, MouseDriver& driver);
 
   // Runs from offset 0 until the routine returns to the caller.
   void Run();
@@ -68,6 +68,7 @@ class Processor {
   void Interrupt(std::uint8_t opcode);
   void FarReturnImm(std::uint8_t opcode);
 
+  MouseDriver& driver_;
   std::array<std::uint8_t, kSegmentSize> memory_{};
   std::array<std::uint16_t, 8> regs_{};
   std::uint16_t ip_ = 0;
@@ -75,7 +76,7 @@ class Processor {
   bool returned_ = false;
 };
 
-Processor::Processor(std::span<const std::uint8_t> code) {
+Processor::Processor(std::span<const std::uint8_t> code, MouseDriver& driver) : driver_(driver) {
   if (code.size() > kWordsOffset) {
     Stop("routine of " + std::to_string(code.size()) + " bytes does not fit below its data");
   }
@@ -199,7 +200,7 @@ void Processor::Interrupt(std::uint8_t) {
          std::to_string(instruction_start_));
   }
   MouseRegisters regs{regs_[kAx], regs_[kBx], regs_[kCx], regs_[kDx]};
-  TheMachine().mouse().Call(regs);
+  driver_.Call(regs);
   regs_[kAx] = regs.ax;
   regs_[kBx] = regs.bx;
   regs_[kCx] = regs.cx;
@@ -227,8 +228,9 @@ void Processor::FarReturnImm(std::uint8_t) {
 
 }  // namespace
 
-void CallFarRoutine(std::span<const std::uint8_t> code, MouseRegisters& words) {
-  Processor cpu(code);
+void CallFarRoutine(std::span<const std::uint8_t> code, MouseRegisters& words,
+                    MouseDriver& driver) {
+  Processor cpu(code, driver);
   const std::array<std::uint16_t*, 4> order{&words.ax, &words.bx, &words.cx, &words.dx};
   for (int i = 0; i < 4; ++i) {
     const int offset = kWordsOffset + 2 * i;

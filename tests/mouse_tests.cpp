@@ -37,6 +37,30 @@ TEST_F(MouseDriverTest, PowersOnHiddenAtTheCentreWithTheWholeScreenAsRange) {
   EXPECT_EQ(Driver().max_y(), 479);
 }
 
+// A driver on its own: only "get" calls the poll it is handed, once, and answers with what the
+// poll left (here the poll moves the pointer and presses a button, as a host would).
+TEST(MouseDriverPollTest, OnlyGetCallsThePollAndAnswersWithWhatItLeft) {
+  int polls = 0;
+  MouseDriver driver;
+  driver = MouseDriver([&] {
+    ++polls;
+    driver.HostMove(100, 200);
+    driver.HostButtons(1);
+  });
+  driver.Reset();
+  for (std::uint16_t function : {1, 2, 4, 9}) {
+    MouseRegisters regs{function, 0, 0, 0};
+    driver.Call(regs);
+  }
+  EXPECT_EQ(polls, 0);
+  MouseRegisters get{3, 0, 0, 0};
+  driver.Call(get);
+  EXPECT_EQ(polls, 1);
+  EXPECT_EQ(get.bx, 1);
+  EXPECT_EQ(get.cx, 100);
+  EXPECT_EQ(get.dx, 200);
+}
+
 // Each step is one driver call (1 show, 2 hide) and the visibility it leaves.
 TEST_F(MouseDriverTest, HidesNestAndShowsDoNotAccumulate) {
   const struct {

@@ -28,7 +28,7 @@ class ProcessorTest : public MachineTest {
   // Runs the routine and returns the detail of the error report, or "" if it returned normally.
   std::string FailureOf(MouseRegisters& words) {
     testing::internal::CaptureStderr();
-    const int status = EndStatus([&] { platform::CallFarRoutine(code_, words); });
+    const int status = EndStatus([&] { platform::TheMachine().CallFarRoutine(code_, words); });
     const std::string error = testing::internal::GetCapturedStderr();
     if (status == -1) return "";
     EXPECT_EQ(status, 1);
@@ -49,7 +49,7 @@ TEST_F(ProcessorTest, TheCallerLoadsCallsAndStoresTheFourWords) {
     return true;
   };
   MouseRegisters words{3, 7, 8, 9};
-  platform::CallFarRoutine(code_, words);
+  platform::TheMachine().CallFarRoutine(code_, words);
   EXPECT_EQ(words.ax, 3);
   EXPECT_EQ(words.bx, 2);
   EXPECT_EQ(words.cx, 100);
@@ -60,19 +60,19 @@ TEST_F(ProcessorTest, TheCallerLoadsCallsAndStoresTheFourWords) {
 
 TEST_F(ProcessorTest, EachWordReachesItsOwnRegister) {
   MouseRegisters position{4, 0, 33, 44};
-  platform::CallFarRoutine(code_, position);
+  platform::TheMachine().CallFarRoutine(code_, position);
   EXPECT_EQ(platform::TheMachine().mouse().x(), 33);
   EXPECT_EQ(platform::TheMachine().mouse().y(), 44);
 
   MouseRegisters range{8, 0, 50, 60};
-  platform::CallFarRoutine(code_, range);
+  platform::TheMachine().CallFarRoutine(code_, range);
   EXPECT_EQ(platform::TheMachine().mouse().min_y(), 50);
   EXPECT_EQ(platform::TheMachine().mouse().max_y(), 60);
   EXPECT_EQ(platform::TheMachine().mouse().y(), 50);
 
   // A function the driver does not know leaves every register, so every word comes back whole.
   MouseRegisters words{0xABCD, 0x8001, 0xFFFF, 0x0102};
-  platform::CallFarRoutine(code_, words);
+  platform::TheMachine().CallFarRoutine(code_, words);
   EXPECT_EQ(words.ax, 0xABCD);
   EXPECT_EQ(words.bx, 0x8001);
   EXPECT_EQ(words.cx, 0xFFFF);
