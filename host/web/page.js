@@ -42,14 +42,39 @@
     document.getElementById('failed').hidden = false;
   }
 
+  // The page's URL parameters, for pages that embed it. Each is read here, and a value that
+  // makes no sense is ignored with one console line:
+  //   scale=N                    each desktop pixel N CSS pixels wide (1 to 8), whatever the
+  //                              frame's size; without it, the largest whole scale that fits
+  //   clock=YYYY-MM-DDTHH:MM[:SS] the clock starts there and runs (checked by the program, which
+  //                              gets it as --clock)
+  // A parameter that needs the program gets its value through programArguments.
+  const parameters = new URLSearchParams(location.search);
+  const programArguments = [];
+  let fixedScale = null;
+  if (parameters.has('scale')) {
+    const value = parameters.get('scale');
+    if (/^[1-8]$/.test(value)) {
+      fixedScale = Number(value);
+    } else {
+      console.warn(`desk16: ignoring scale=${value}: expected a whole number from 1 to 8`);
+    }
+  }
+  if (parameters.has('clock')) programArguments.push('--clock', parameters.get('clock'));
+
   // The screen at the largest whole number of device pixels per pixel that fits the window, so
   // that every pixel stays a sharp square; in a frame too small even for one device pixel a
-  // pixel, as large as fits.
+  // pixel, as large as fits. With scale=N, N CSS pixels a pixel, made whole device pixels.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const fits = Math.min(window.innerWidth * ratio / canvas.width,
-                          window.innerHeight * ratio / canvas.height);
-    const factor = fits >= 1 ? Math.floor(fits) : fits;
+    let factor;
+    if (fixedScale !== null) {
+      factor = Math.max(1, Math.round(fixedScale * ratio));
+    } else {
+      const fits = Math.min(window.innerWidth * ratio / canvas.width,
+                            window.innerHeight * ratio / canvas.height);
+      factor = fits >= 1 ? Math.floor(fits) : fits;
+    }
     canvas.style.width = canvas.width * factor / ratio + 'px';
     canvas.style.height = canvas.height * factor / ratio + 'px';
   }
@@ -281,6 +306,7 @@
 
   globalThis.Module = {
     canvas,
+    arguments: programArguments,
     print(text) {
       keepLine(text);
       console.log(text);

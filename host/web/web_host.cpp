@@ -71,8 +71,33 @@ std::array<std::uint32_t, 16> RgbaPalette() {
   return rgba;
 }
 
+// The clock: the local time, or a reading given to the page, which runs on from when it opened.
+class PageClock {
+ public:
+  void Start(std::optional<platform::ClockReading> start) {
+    start_ = start;
+    opened_ms_ = page::Now();
+  }
+  platform::ClockReading Now() const {
+    if (!start_) return LocalClock();
+    return platform::AdvanceClock(*start_, ElapsedMs());
+  }
+  // Milliseconds until just past the clock's next half second, when its text can change.
+  std::uint64_t MsToNextStep() const {
+    if (!start_) return MsToNextClockStep();
+    constexpr long long kStepMs = 500;
+    return static_cast<std::uint64_t>(kStepMs - (start_->hundredths * 10LL + ElapsedMs()) % kStepMs + 1);
+  }
+
+ private:
+  long long ElapsedMs() const { return static_cast<long long>(page::Now() - opened_ms_); }
+  std::optional<platform::ClockReading> start_;
+  double opened_ms_ = 0;
+};
+
 class WebHost : public platform::HostPort {
  public:
+  PageClock& clock() { return clock_; }
   void Begin();
   void Finish() { running_ = false; }
   bool Poll() override;
@@ -89,6 +114,7 @@ class WebHost : public platform::HostPort {
   void PresentIfChanged();
 
   bool running_ = false;
+  PageClock clock_;
   PointerQueue pointer_queue_;
   std::vector<platform::Key> keys_;
   int buttons_ = 0;
@@ -114,7 +140,7 @@ void WebHost::Begin() {
   screen_at_last_poll_.Forget();
   last_shown_.Forget();
   slice_start_ms_ = page::Now();
-  platform::TheMachine().clock().Set(LocalClock());
+  platform::TheMachine().clock().Set(clock_.Now());
   running_ = true;
 }
 
@@ -149,7 +175,7 @@ bool WebHost::Poll() {
       page::KeysWanted(keys_wanted_);
     }
     PresentIfChanged();
-    page::Rest(static_cast<int>(MsToNextClockStep()));
+    page::Rest(static_cast<int>(clock_.MsToNextStep()));
     HandOver();
     slice_start_ms_ = page::Now();
   } else if (page::Now() - slice_start_ms_ >= kSliceMs) {
@@ -158,7 +184,7 @@ bool WebHost::Poll() {
     HandOver();
     slice_start_ms_ = page::Now();
   }
-  machine.clock().Set(LocalClock());
+  machine.clock().Set(clock_.Now());
   return true;
 }
 
@@ -228,9 +254,10 @@ WebHost& TheHost() {
 
 }  // namespace
 
-void RunPage() {
+void RunPage(std::optional<platform::ClockReading> start) {
   page::Open();
   WebHost& host = TheHost();
+  host.clock().Start(start);
   Listen(host);
   for (;;) {
     int status = RunDesktop(host, [&host] { host.Begin(); });

@@ -2,11 +2,16 @@
 // local time. Including this header pulls in nothing of Emscripten.
 #pragma once
 
+#include <optional>
+
+#include "platform/clock.h"
+
 namespace host::web {
 
 // Runs the desktop on the page, again and again: each time it ends (Shutdown, or the error report
 // after its key) the page says that the system has ended and offers a button that starts it
-// again. Call it in the directory that holds the icon files.
-[[noreturn]] void RunPage();
+// again. Call it in the directory that holds the icon files. With `start`, the clock starts
+// from that reading when the page opens and runs from there; otherwise it is the local time.
+[[noreturn]] void RunPage(std::optional<platform::ClockReading> start);
 
 }  // namespace host::web

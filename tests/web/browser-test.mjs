@@ -334,3 +334,106 @@ describe('on a phone', () => {
     await expectPhone('date');
   });
 });
+
+// In another site's page, partly scrolled: the page has the keyboard only after a click on its
+// canvas, gives it back on a click outside, and never scrolls its host.
+describe('embedded in another page', () => {
+  let context, host, frame;
+  const kHostUrl = 'http://museum.example/';
+  const embedded = (x, y) => pagePoint(frame, x, y);
+  const clickDesktop = async (x, y) => {
+    const at = await embedded(x, y);
+    await host.mouse.click(at.x, at.y);
+  };
+  const expectEmbedded = (name) => waitForShot(frame, name, canvasOf);
+  const typeInField = async () => {
+    for (const key of 'notepadx') await host.keyboard.press(key);
+    await host.keyboard.press('Backspace');
+  };
+
+  before(async () => {
+    context = await browser.newContext({ viewport: { width: 1000, height: 800 }, timezoneId: 'UTC' });
+    host = await context.newPage();
+    await host.clock.setFixedTime(new Date('2026-12-22T13:07:00Z'));
+    await host.route(kHostUrl, (route) => route.fulfill({
+      contentType: 'text/html',
+      body: `<!doctype html><body style="margin:0">
+        <input id="notes" style="display:block;height:150px">
+        <iframe src="${options.url}" width="700" height="520" style="border:0;display:block"></iframe>
+        <div style="height:3000px"></div></body>`,
+    }));
+    await host.goto(kHostUrl);
+    frame = host.frames().find((f) => f !== host.mainFrame());
+    await frame.waitForFunction(() => globalThis.desk16?.frames > 0, null, { timeout: 20000 });
+  });
+  after(async () => context?.close());
+
+  test('keys go to the desktop only after a click on it, and the host page never scrolls', async () => {
+    // Keys typed into the host page, or into the embedded page beside its canvas (its black
+    // margin), before any click on the canvas.
+    await host.click('#notes');
+    await host.keyboard.type('abc');
+    await clickDesktop(-10, 240);
+    await host.keyboard.type('def');
+    await clickDesktop(20, 467);
+    await expectEmbedded('run-dialog');  // none of abc in the field
+    await typeInField();
+    await expectEmbedded('typed');
+    await host.keyboard.press('Enter');
+    await expectEmbedded('at-run');
+
+    // A click outside gives the keyboard back: these keys are the host page's, and do not wait
+    // in the desktop's keyboard buffer for the next Run dialog.
+    await clickDesktop(-10, 240);
+    await host.keyboard.type('gh');
+    await host.click('#notes');
+    await host.keyboard.type('zz ');
+    assert.equal(await host.$eval('#notes', (input) => input.value), 'abczz ');
+    await clickDesktop(20, 467);
+    await expectEmbedded('run-dialog');
+    await typeInField();
+    await expectEmbedded('typed');
+
+    // Keys that would scroll a page do not scroll the host while the desktop has them.
+    for (const key of ['ArrowDown', 'PageDown', 'End', ' ']) await host.keyboard.press(key);
+    assert.equal(await host.evaluate(() => window.scrollY), 0);
+  });
+});
+
+// URL parameters: each good one does what it says, each bad one is ignored with one console line.
+const kParameters = [
+  { query: '?scale=1', box: [640, 480] },
+  { query: '?scale=3', box: [1920, 1440] },  // larger than its window: it scrolls
+  { query: '?scale=0', box: [1280, 960], warns: /^desk16: ignoring scale=0: / },
+  { query: '?scale=two', box: [1280, 960], warns: /^desk16: ignoring scale=two: / },
+  { query: '?scale=1.5', box: [1280, 960], warns: /^desk16: ignoring scale=1\.5: / },
+  // The clock starts a second before the shot's minute, and runs into it.
+  { query: '?clock=2026-12-22T13:06:59', shot: 'desktop' },
+  { query: '?clock=2026-12-22+13:07', shot: 'desktop' },
+  { query: '?clock=2026-02-30T13:07', warns: /^desk16: ignoring clock=2026-02-30T13:07: expected a date/ },
+  { query: '?clock=%00%1b[2J', warns: /^desk16: ignoring clock=/ },
+];
+for (const { query, box, shot, warns } of kParameters) {
+  test(`the parameters ${query}${warns ? ' are ignored with one console line' : ''}`, async () => {
+    const context = await browser.newContext({ viewport: { width: 1400, height: 1000 }, timezoneId: 'UTC' });
+    const opened = await context.newPage();
+    const lines = [];
+    opened.on('console', (message) => lines.push(message.text()));
+    await opened.goto(options.url + query);
+    await opened.waitForFunction(() => globalThis.desk16?.frames > 0, null, { timeout: 20000 });
+    if (box) {
+      const size = await opened.locator('#screen').boundingBox();
+      assert.deepEqual([size.width, size.height], box);
+    }
+    if (shot) await waitForShot(opened, shot, canvasOf);
+    const warnings = lines.filter((line) => line.includes('ignoring'));
+    if (warns) {
+      assert.equal(warnings.length, 1, lines.join('\n'));
+      assert.match(warnings[0], warns);
+    } else {
+      assert.deepEqual(warnings, []);
+    }
+    assert.equal(await opened.evaluate(() => desk16.state), 'running');
+    await context.close();
+  });
+}

@@ -26,8 +26,10 @@ export async function launch(executablePath) {
   return chromium.launch({
     executablePath,
     headless: true,
+    // The embedding test's host page comes from another origin that the browser takes for a
+    // public one, and a public page may not frame a local address (127.0.0.1) in Chromium.
     args: ['--disable-gpu', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
+      '--disable-component-update', '--disable-sync', '--disable-features=LocalNetworkAccessChecks'],
   });
 }
 
