@@ -89,7 +89,7 @@ TEST(ManualTest, HelpAndThePageNameTheSameOptions) {
 }
 
 TEST(ManualTest, ThePagesRenderWithoutWarnings) {
-  for (const char* name : {"desk16.1"}) {
+  for (const char* name : {"desk16.1", "desk16-script.5"}) {
     SCOPED_TRACE(name);
     std::string page = Quoted(Page(name));
     Output groff = Shell("groff -ww -man -Tutf8 " + page, true);
