@@ -8,6 +8,7 @@
 #include <iostream>
 #include <optional>
 #include <new>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,6 +16,7 @@
 
 #include "host/data_dir.h"
 #include "host/headless_host.h"
+#include "host/message_text.h"
 #include "host/options.h"
 #include "host/window/window.h"
 
@@ -23,6 +25,13 @@ namespace {
 int Fail(const std::string& message) {
   std::cerr << "desk16: " << message << "\n";
   return 2;
+}
+
+// Prints what --help or --version asked for; output that cannot be written is a failure.
+int Answer(const std::string& text, const char* what) {
+  if (host::WriteAll(std::cout, text)) return 0;
+  return Fail(std::string("cannot write the ") + what + " to standard output: " +
+              std::strerror(errno));
 }
 
 }  // namespace
@@ -35,15 +44,14 @@ int main(int argc, char** argv) {
   host::Options options;
   std::string bad =
       host::ParseOptions(std::vector<std::string_view>(argv + 1, argv + argc), options);
-  if (!bad.empty()) return Fail(bad + "; try desk16 --help");
+  // The reason may quote an argument: any byte in it that is not printable is shown escaped.
+  if (!bad.empty()) return Fail(host::Shown(bad) + "; try desk16 --help");
   if (options.help) {
-    host::PrintHelp(std::cout);
-    return 0;
+    std::ostringstream help;
+    host::PrintHelp(help);
+    return Answer(help.str(), "usage");
   }
-  if (options.version) {
-    std::cout << host::VersionLine() << "\n";
-    return 0;
-  }
+  if (options.version) return Answer(std::string(host::VersionLine()) + "\n", "version");
   std::error_code code;
   std::filesystem::path started_in = std::filesystem::current_path(code);
   host::Script script;
@@ -52,7 +60,10 @@ int main(int argc, char** argv) {
   }
   if (options.data) {
     std::filesystem::current_path(*options.data, code);
-    if (code) return Fail("cannot use the data directory " + *options.data + ": " + code.message());
+    if (code) {
+      return Fail("cannot use the data directory " + host::Shown(*options.data) + ": " +
+                  code.message());
+    }
   } else {
     std::vector<std::filesystem::path> tried;
     std::optional<std::filesystem::path> found =

@@ -19,4 +19,10 @@ std::string Shown(std::string_view text) {
   return shown;
 }
 
+bool WriteAll(std::ostream& out, std::string_view text) {
+  out << text;
+  out.flush();
+  return static_cast<bool>(out);
+}
+
 }  // namespace host

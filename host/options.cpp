@@ -150,9 +150,15 @@ std::string_view VersionLine() { return kVersionLine; }
 
 std::string ParseOptions(const std::vector<std::string_view>& args, Options& options) {
   std::vector<const OptionSpec*> given;
+  bool options_ended = false;  // after "--" every argument is an operand, dashes and all
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
-    if (const OptionSpec* spec = Find(arg)) {
+    if (options_ended) {
+      if (options.script) return "unexpected argument '" + std::string(arg) + "'";
+      options.script = std::string(arg);
+    } else if (arg == "--") {
+      options_ended = true;
+    } else if (const OptionSpec* spec = Find(arg)) {
       Value value;
       if (!spec->value.empty() && i + 1 < args.size()) value = args[++i];
       std::string bad = spec->set(options, value);

@@ -368,6 +368,48 @@ TEST_F(CommandLineTest, HelpDescribesTheOptions) {
   EXPECT_EQ(outcome.err, "");
 }
 
+// "--" ends the options: what follows is the SCRIPT, whatever it begins with.
+TEST_F(CommandLineTest, TwoDashesEndTheOptions) {
+  dir_.Write("-s.script", "wait 1\n");
+  const std::string data = "--data '" + DataDir() + "' ";
+  const struct {
+    std::string args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {data + "--headless -- -s.script", 0, ""},
+      {data + "--headless -- --help", 2, "desk16: cannot read --help: No such file or directory\n"},
+      {data + "--headless -- -s.script -s.script", 2,
+       "desk16: unexpected argument '-s.script'; try desk16 --help\n"},
+      {data + "-- -s.script", 2,
+       "desk16: unexpected argument '-s.script' (a SCRIPT goes with --headless); try desk16 "
+       "--help\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Outcome outcome = Desk16(c.args);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.err, c.err);
+  }
+}
+
+// Output asked for that cannot be written (standard output on a full disk) fails with status 2
+// and says so, and a byte that is not printable in an argument is shown escaped.
+TEST_F(CommandLineTest, AFailedWriteOfTheUsageIsStatus2) {
+  for (const char* what : {"usage", "version"}) {
+    SCOPED_TRACE(what);
+    const std::string option = std::string(what) == "usage" ? "--help" : "--version";
+    std::string command = "'" + std::string(DESK16_BINARY) + "' " + option + " >/dev/full 2>err.txt";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+    EXPECT_EQ(Read("err.txt"), "desk16: cannot write the " + std::string(what) +
+                                   " to standard output: No space left on device\n");
+  }
+  const Outcome outcome = Desk16("\"$(printf -- '--scale\\342\\200\\213')\"");
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.err, "desk16: unknown option '--scale\\xE2\\x80\\x8B'; try desk16 --help\n");
+}
+
 TEST_F(CommandLineTest, VersionPrintsTheProjectVersion) {
   Outcome outcome = Desk16("--version");
   EXPECT_EQ(outcome.status, 0);

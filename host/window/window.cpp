@@ -1,6 +1,10 @@
 #include "host/window/window.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
+
+#include "host/message_text.h"
 
 #include "host/run.h"
 #include "host/window/event_loop.h"
@@ -40,7 +44,12 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
     if (window.Open(error)) {
       status = RunDesktop(window, [&window] { window.SetClock(); });
       if (window.destroyed()) err << kWindowDestroyed;
-      if (options.stats) err << window.StatsReport();
+      if (options.stats && !WriteAll(err, window.StatsReport())) {
+        const int error_number = errno;
+        err.clear();
+        err << "desk16: cannot write the --stats report: " << std::strerror(error_number) << "\n";
+        status = 2;
+      }
     } else {
       err << "desk16: cannot open the window: " << error << "\n";
     }

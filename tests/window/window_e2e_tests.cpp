@@ -237,6 +237,16 @@ TEST_F(RealWindowTest, EndingTheWindowFromOutsideGivesOneLineAtMost) {
   EXPECT_EQ(Desk16Errors(), "desk16: lost the display " + name + "\n");
 }
 
+// The --stats report that cannot be written (standard error on a full disk) is a failure, not a
+// run that ended well: status 2.
+TEST_F(RealWindowTest, StatsThatCannotBeWrittenEndWith2) {
+  errors_to_ = "/dev/full";
+  StartWindow({"--scale", "1", "--stats"}, DataDir());
+  std::string error;
+  ASSERT_TRUE(x_.AskToClose(window_, error)) << error;
+  EXPECT_EQ(ExitStatus(), 2);
+}
+
 // A display that is named but has no server behind it is no display either.
 TEST(WindowWithoutDisplay, SaysWhatToDoInOneLineAndExitsWith1) {
   ScratchDir dir;

@@ -119,7 +119,7 @@ void RealWindowTest::StartWindow(const std::vector<std::string>& args, const fs:
   launch.env = Desk16Environment();
   launch.env.push_back("DISPLAY=" + display_.name());
   launch.unset = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
-  launch.err = dir_.path() / "desk16.err";
+  launch.err = errors_to_.empty() ? dir_.path() / "desk16.err" : errors_to_;
   std::string error;
   ASSERT_TRUE(desk16_.Start(launch, error)) << error;
 

@@ -41,7 +41,8 @@ class RealWindowTest : public ::testing::Test {
   static std::filesystem::path DataDir();
   // xdotool on the test's display; a failure or a hang fails the test.
   void Xdo(const std::vector<std::string>& args);
-  // Starts desk16 in a window with `args` and waits until its window is mapped.
+  // Starts desk16 in a window with `args` and waits until its window is mapped. Its standard error
+  // goes to desk16.err in the scratch directory, or to `errors_to_` when that is set.
   void StartWindow(const std::vector<std::string>& args, const std::filesystem::path& data);
   // desk16's exit status, waiting at most `timeout`; -1 if it is still running then.
   int ExitStatus(std::chrono::milliseconds timeout = 10s);
@@ -65,6 +66,7 @@ class RealWindowTest : public ::testing::Test {
   XConnection x_;
   Process desk16_;
   unsigned long window_ = 0;
+  std::filesystem::path errors_to_;
 };
 
 // What desk16 gets added to its environment in these tests: in a LeakSanitizer build, the
