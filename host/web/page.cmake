@@ -1,13 +1,11 @@
 # The desktop as a static web page, built with Emscripten: index.html, page.js, desk16.js and
 # desk16.wasm in page/ under the build directory, the icon files packed into the program. Only
-# the machine, the desktop and the web host are built; the desktop's sources are the same as for
-# the window.
+# the machine, the desktop and the web host are built; the core (cmake/core.cmake) is described
+# once for the page and the window.
 
 # The cell font tool runs at build time on the build machine, so it is compiled for it, not for
 # the browser.
 find_program(DESK16_BUILD_CXX NAMES c++ g++ clang++ REQUIRED)
-set(DESK16_CELL_FONT "/usr/share/consolefonts/spleen-8x16.psfu.gz" CACHE FILEPATH
-    "PSF console font (8x16) built into the program")
 set(PSF_TO_CPP ${CMAKE_BINARY_DIR}/tools/psf_to_cpp)
 add_custom_command(
   OUTPUT ${PSF_TO_CPP}
@@ -16,26 +14,11 @@ add_custom_command(
           -o ${PSF_TO_CPP}
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/psf_to_cpp.cpp
   COMMENT "Building the cell font tool for the build machine")
-set(CELL_FONT_CPP ${CMAKE_BINARY_DIR}/generated/cell_font.cpp)
-add_custom_command(
-  OUTPUT ${CELL_FONT_CPP}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
-  COMMAND ${PSF_TO_CPP} ${DESK16_CELL_FONT} ${CELL_FONT_CPP}
-  DEPENDS ${PSF_TO_CPP} ${DESK16_CELL_FONT}
-  COMMENT "Building the 8x16 cell font from ${DESK16_CELL_FONT}")
 
 # The program ends by throwing ProgramEnd, so exceptions must be caught in the browser too.
 add_compile_options(-fexceptions)
 
-file(GLOB MACHINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp)
-add_library(desk16_machine STATIC ${MACHINE_SOURCES} ${CELL_FONT_CPP})
-target_include_directories(desk16_machine PUBLIC ${CMAKE_SOURCE_DIR})
-
-file(GLOB SYSTEM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/shell/*.cpp
-     ${CMAKE_SOURCE_DIR}/gfx/*.cpp ${CMAKE_SOURCE_DIR}/input/*.cpp
-     ${CMAKE_SOURCE_DIR}/dialogs/*.cpp)
-add_library(desk16_system STATIC ${SYSTEM_SOURCES})
-target_link_libraries(desk16_system PUBLIC desk16_machine)
+include(${CMAKE_SOURCE_DIR}/cmake/core.cmake)
 
 set(PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/web/*.cpp)
