@@ -1,6 +1,7 @@
-// Counts the pixels the start-up desktop writes, operation by operation. The program is linked
-// with the screen services wrapped (-Wl,--wrap): each call is counted with the pixels it writes,
-// clipped to the screen, and then passed on to the real service. Usage: desk16_pixel_count DATA
+// Counts the pixels the start-up desktop writes, operation by operation. The desktop is compiled
+// for this program with its calls of the screen services going to the counting services below
+// (bench/counted_screen.h): each call is counted with the pixels it writes, clipped to the
+// screen, and then passed on to the real service. Usage: desk16_pixel_count DATA
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "gfx/screen.h"
 #include "host/run.h"
 #include "platform/machine.h"
 #include "platform/video.h"
@@ -63,59 +65,44 @@ class EndAtOnce : public platform::HostPort {
 
 }  // namespace
 
-extern "C" {
-void __real__Z9PlotPixelii(int, int);
-void __real__Z9PlotPixeliii(int, int, int);
-void __real__Z8DrawLineiiiii(int, int, int, int, int);
-void __real__Z7FillBoxiiiii(int, int, int, int, int);
-void __real__Z11RestoreRectiiRKN8platform10SaveBufferEi(int, int, const platform::SaveBuffer&, int);
-void __real__Z8SaveRectiiiiRN8platform10SaveBufferE(int, int, int, int, platform::SaveBuffer&);
-void __real__Z9PrintTextSt17basic_string_viewIcSt11char_traitsIcEEN8platform7LineEndE(
-    std::string_view, platform::LineEnd);
-void __real__Z9PrintTextsN8platform7LineEndE(std::int16_t, platform::LineEnd);
-void __real__Z15SetGraphicsModev();
-
-void __wrap__Z9PlotPixelii(int x, int y) {
+// The counting services declared in bench/counted_screen.h (not included here, where the names
+// are the real services'): each counts, then calls the real service.
+void CountedPlotPixel(int x, int y) {
   Count(kPlot, OnScreen(x, y));
-  __real__Z9PlotPixelii(x, y);
+  PlotPixel(x, y);
 }
-void __wrap__Z9PlotPixeliii(int x, int y, int colour) {
+void CountedPlotPixel(int x, int y, int colour) {
   Count(kPlot, OnScreen(x, y));
-  __real__Z9PlotPixeliii(x, y, colour);
+  PlotPixel(x, y, colour);
 }
-void __wrap__Z8DrawLineiiiii(int x1, int y1, int x2, int y2, int colour) {
+void CountedDrawLine(int x1, int y1, int x2, int y2, int colour) {
   Count(kLine, LinePixels(x1, y1, x2, y2));
-  __real__Z8DrawLineiiiii(x1, y1, x2, y2, colour);
+  DrawLine(x1, y1, x2, y2, colour);
 }
-void __wrap__Z7FillBoxiiiii(int x1, int y1, int x2, int y2, int colour) {
+void CountedFillBox(int x1, int y1, int x2, int y2, int colour) {
   Count(kFill, Span(x1, x2, 640) * Span(y1, y2, 480));
-  __real__Z7FillBoxiiiii(x1, y1, x2, y2, colour);
+  FillBox(x1, y1, x2, y2, colour);
 }
-void __wrap__Z11RestoreRectiiRKN8platform10SaveBufferEi(int x, int y,
-                                                        const platform::SaveBuffer& buffer,
-                                                        int mode) {
-  __real__Z11RestoreRectiiRKN8platform10SaveBufferEi(x, y, buffer, mode);
+void CountedRestoreRect(int x, int y, const platform::SaveBuffer& buffer, int mode) {
+  RestoreRect(x, y, buffer, mode);
   const auto& b = buffer.bytes;
   Count(kRestore, static_cast<long long>(b[0] | b[1] << 8) * (b[2] | b[3] << 8));
 }
-void __wrap__Z8SaveRectiiiiRN8platform10SaveBufferE(int x1, int y1, int x2, int y2,
-                                                    platform::SaveBuffer& buffer) {
-  __real__Z8SaveRectiiiiRN8platform10SaveBufferE(x1, y1, x2, y2, buffer);
+void CountedSaveRect(int x1, int y1, int x2, int y2, platform::SaveBuffer& buffer) {
+  SaveRect(x1, y1, x2, y2, buffer);
   Count(kSave, Span(x1, x2, 640) * Span(y1, y2, 480));
 }
-void __wrap__Z9PrintTextSt17basic_string_viewIcSt11char_traitsIcEEN8platform7LineEndE(
-    std::string_view text, platform::LineEnd end) {
+void CountedPrintText(std::string_view text, platform::LineEnd end) {
   Count(kPrint, 128LL * static_cast<long long>(text.size()));
-  __real__Z9PrintTextSt17basic_string_viewIcSt11char_traitsIcEEN8platform7LineEndE(text, end);
+  PrintText(text, end);
 }
-void __wrap__Z9PrintTextsN8platform7LineEndE(std::int16_t number, platform::LineEnd end) {
+void CountedPrintText(std::int16_t number, platform::LineEnd end) {
   Count(kPrint, 128LL * static_cast<long long>(std::to_string(std::abs(number)).size() + 2));
-  __real__Z9PrintTextsN8platform7LineEndE(number, end);
+  PrintText(number, end);
 }
-void __wrap__Z15SetGraphicsModev() {
+void CountedSetGraphicsMode() {
   Count(kModeSet, 640 * 480);
-  __real__Z15SetGraphicsModev();
-}
+  SetGraphicsMode();
 }
 
 int main(int argc, char** argv) {
