@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -40,6 +41,16 @@ bool Place(const std::filesystem::path& base, const std::filesystem::path& file,
   }
   placed = base / file;
   return true;
+}
+
+// Milliseconds since 1 January 1970 of a reading (days from the civil date, 400-year eras).
+long long ReadingMs(const platform::ClockReading& r) {
+  const long long y = r.year - (r.month <= 2 ? 1 : 0);
+  const long long era = y / 400, year_of_era = y - era * 400;
+  const long long day_of_year = (153 * (r.month + (r.month > 2 ? -3 : 9)) + 2) / 5 + r.day - 1;
+  const long long days =
+      era * 146097 + year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year - 719468;
+  return ((days * 24 + r.hour) * 60 + r.minute) * 60000LL + r.second * 1000LL + r.hundredths * 10LL;
 }
 
 bool EndsStartUp(const ScriptLine& line) {
@@ -96,6 +107,10 @@ bool HeadlessHost::RunLine(const ScriptLine& line) {
                         [&](const ClockStep& step) {
                           clock_start_ = step.reading;
                           clock_set_at_ms_ = now_ms_;
+                          const long long at = ReadingMs(step.reading);
+                          if (!clock_line_seen_) first_clock_ms_ = at;
+                          clock_line_seen_ = true;
+                          clock_pace_ms_ = std::max(clock_pace_ms_, at - first_clock_ms_);
                           SetClock();
                           return true;
                         },
@@ -119,8 +134,12 @@ bool HeadlessHost::RunLine(const ScriptLine& line) {
                           wait_ms_ = step.ms;
                           return true;
                         },
-                        [&](const ShotStep& step) { return Shoot(step); },
-                        [&](const ExpectStep& step) { return Expect(step, line.number); },
+                        [&](const ShotStep& step) {
+                          return options_.watch_only || Shoot(step);
+                        },
+                        [&](const ExpectStep& step) {
+                          return options_.watch_only || Expect(step, line.number);
+                        },
                     },
                     line.step);
 }
@@ -215,11 +234,14 @@ bool CheckExpectedFiles(const Script& script, const std::filesystem::path& base,
 
 }  // namespace
 
-int ReadHeadlessScript(const std::string& name, Script& script, std::ostream& err) {
+int ReadHeadlessScript(const std::string& path, Script& script, std::ostream& err,
+                       bool* recording, std::string_view shown_as) {
+  const std::string& name = path;
+  const std::string shown_name = shown_as.empty() ? path : std::string(shown_as);
   const bool from_stdin = name == "-";
   const int fd = from_stdin ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    err << "desk16: cannot read " << Shown(name) << ": " << std::strerror(errno) << "\n";
+    err << "desk16: cannot read " << Shown(shown_name) << ": " << std::strerror(errno) << "\n";
     return 2;
   }
   ScriptReader reader;
@@ -243,13 +265,18 @@ int ReadHeadlessScript(const std::string& name, Script& script, std::ostream& er
     return 2;
   }
   if (!failure.empty()) {
-    err << "desk16: cannot read " << Shown(name) << ": " << failure << "\n";
+    err << "desk16: cannot read " << Shown(shown_name) << ": " << failure << "\n";
     return 2;
   }
   if (!reader.error().empty()) {
     err << "desk16: " << reader.error() << "\n";
     return 2;
   }
+  if (reader.cut_off()) {
+    err << "desk16: " << Shown(shown_name)
+        << ": the recording's last line is cut off; it is not run\n";
+  }
+  if (recording != nullptr) *recording = reader.recording();
   script = std::move(reader.script());
   return 0;
 }

@@ -28,6 +28,10 @@ class Film;
 struct HeadlessOptions {
   // `expect` lines write their files (the screen as it is then) instead of comparing.
   bool update_expected = false;
+  // Shots and expects are not run: the script is being watched in the window (--play).
+  bool watch_only = false;
+  // A recording's pace is its clock lines (see pace_ms).
+  bool paced_by_clock = false;
   // Where to write a film of the run (an animated GIF; see host/film.h), relative to the shots'
   // base; empty for none.
   std::filesystem::path film;
@@ -49,6 +53,10 @@ class HeadlessHost : public platform::HostPort {
   bool Poll() override;
 
   long long virtual_ms() const { return now_ms_; }
+  // How far into the script a watcher should be in real time at this poll: its virtual time; or,
+  // paced_by_clock, the time its clock lines have moved on since the first (the polls between
+  // them go as fast as the desktop makes them).
+  long long pace_ms() const { return options_.paced_by_clock ? clock_pace_ms_ : now_ms_; }
   // True once a shot could not be written: the run ends and its status is 2.
   bool shot_failed() const { return shot_failed_; }
   // True once an `expect` found the screen different: the run ends and its status is 3.
@@ -81,6 +89,8 @@ class HeadlessHost : public platform::HostPort {
   long long wait_start_ms_ = 0, wait_ms_ = 0;
   platform::ClockReading clock_start_;
   long long clock_set_at_ms_ = 0;
+  bool clock_line_seen_ = false;
+  long long first_clock_ms_ = 0, clock_pace_ms_ = 0;
   int buttons_ = 0;
   bool ended_ = false;
   bool shot_failed_ = false;
@@ -92,7 +102,11 @@ class HeadlessHost : public platform::HostPort {
 
 // Reads the script from the file `name`, or standard input for "-", checking it line by line as it
 // arrives. Returns 0, or 2 with one line on `err` for a script that cannot be read or a bad line.
-int ReadHeadlessScript(const std::string& name, Script& script, std::ostream& err);
+// A recording cut off inside its last line runs up to the line before, and the cut is said on
+// `err`; `recording` (when given) tells whether the script is a recording. Messages name the
+// file `shown_as` when that is given.
+int ReadHeadlessScript(const std::string& name, Script& script, std::ostream& err,
+                       bool* recording = nullptr, std::string_view shown_as = {});
 
 // Runs a script read whole: 0 when the script ran out or the system shut down, 1 after the error
 // report, 2 for an expected file that cannot be used (nothing is run) or a shot that could not

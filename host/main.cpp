@@ -14,10 +14,15 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "host/data_dir.h"
 #include "host/headless_host.h"
 #include "host/message_text.h"
+#include "host/kept_file.h"
 #include "host/options.h"
+#include "host/pictures_dir.h"
+#include "host/recorder.h"
 #include "host/window/window.h"
 
 namespace {
@@ -79,6 +84,51 @@ int main(int argc, char** argv) {
     if (options.film) headless.film = *options.film;
     return host::RunHeadlessScript(std::move(script), std::cerr, started_in, headless);
   }
-  return host::RunWindow({options.scale.value_or(0), options.fullscreen, options.stats, started},
-                         std::cerr);
+  host::WindowOptions window;
+  window.scale = options.scale.value_or(0);
+  window.fullscreen = options.fullscreen;
+  window.stats = options.stats;
+  window.started = started;
+  window.started_in = started_in;
+  // Everything the window is to write is checked before it opens.
+  auto from_start = [&](const std::string& name) { return started_in / name; };
+  for (const auto* name : {&options.record, &options.play, &options.shot_dir}) {
+    if (*name && started_in.empty() && std::filesystem::path(**name).is_relative() &&
+        **name != "-") {
+      return Fail("cannot use " + host::Shown(**name) +
+                  ": the directory desk16 was started in is gone");
+    }
+  }
+  window.shot_dir =
+      options.shot_dir ? from_start(*options.shot_dir) : host::PicturesDirectory(started_in);
+  if (options.shot_dir) {
+    if (!std::filesystem::is_directory(window.shot_dir, code)) {
+      return Fail("cannot use the screenshot directory " + host::Shown(*options.shot_dir) + ": " +
+                  (code ? code.message() : "not a directory"));
+    }
+    if (::access(window.shot_dir.c_str(), W_OK) != 0) {
+      return Fail("cannot use the screenshot directory " + host::Shown(*options.shot_dir) + ": " +
+                  std::strerror(errno));
+    }
+  }
+  host::KeptFile recording;
+  if (options.record) {
+    std::string error;
+    if (!recording.Open(from_start(*options.record), host::Recorder::kMark, error)) {
+      return Fail("cannot write the recording " + host::Shown(*options.record) + ": " + error);
+    }
+    window.record = &recording;
+    window.record_name = *options.record;
+  }
+  host::Script played;
+  if (options.play) {
+    bool recorded = false;
+    const std::string name = *options.play == "-" ? "-" : from_start(*options.play).string();
+    if (int status = host::ReadHeadlessScript(name, played, std::cerr, &recorded, *options.play)) {
+      return status;
+    }
+    window.play = &played;
+    window.play_paced_by_clock = recorded;
+  }
+  return host::RunWindow(window, std::cerr);
 }

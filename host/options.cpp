@@ -21,6 +21,9 @@ std::optional<int> ScaleNamed(std::string_view text) {
 // command line ends before it.
 using Value = std::optional<std::string_view>;
 
+constexpr std::string_view kCaptureOnlyInTheWindow =
+    "--record, --play and --shot-dir are for the window, not --headless";
+
 constexpr std::array kOptions = {
     OptionSpec{"--data", "", "DIR", OptionForm::kAny,
                "change into DIR, where the icon files are, before the desktop starts; by "
@@ -53,6 +56,33 @@ constexpr std::array kOptions = {
                  o.stats = true;
                  return "";
                }},
+    OptionSpec{"--record", "", "FILE", OptionForm::kWindow,
+               "write the session, as it goes, as a headless script that replays it exactly, "
+               "or shows it again in the window",
+               [](Options& o, Value v) -> std::string {
+                 if (!v) return "--record needs a file";
+                 o.record = std::string(*v);
+                 return "";
+               },
+               kCaptureOnlyInTheWindow},
+    OptionSpec{"--play", "", "SCRIPT", OptionForm::kWindow,
+               "show SCRIPT (a recording, or any headless script) in the window at its own pace, "
+               "taking no other input, then go on live; Escape ends it early",
+               [](Options& o, Value v) -> std::string {
+                 if (!v) return "--play needs a file";
+                 o.play = std::string(*v);
+                 return "";
+               },
+               kCaptureOnlyInTheWindow},
+    OptionSpec{"--shot-dir", "", "DIR", OptionForm::kWindow,
+               "where PrintScreen's screenshots and Ctrl+F5's films go (default: "
+               "XDG_PICTURES_DIR, else ~/Pictures, else the directory desk16 was started in)",
+               [](Options& o, Value v) -> std::string {
+                 if (!v) return "--shot-dir needs a directory";
+                 o.shot_dir = std::string(*v);
+                 return "";
+               },
+               kCaptureOnlyInTheWindow},
     OptionSpec{"--headless", "", "", OptionForm::kHeadless,
                "run without a window, the input from SCRIPT (a file, or - for standard input); "
                "shots are written relative to the directory desk16 was started in",
@@ -177,6 +207,9 @@ std::string ParseOptions(const std::vector<std::string_view>& args, Options& opt
     return "unexpected argument '" + *options.script + "' (a SCRIPT goes with --headless)";
   }
   if (options.headless && !options.script) return "--headless needs a SCRIPT (a file, or -)";
+  if (!options.headless && options.record && options.play) {
+    return "--record and --play do not go together";
+  }
   if (options.headless) {
     for (const OptionSpec& spec : kOptions) {
       if (spec.form != OptionForm::kWindow) continue;

@@ -25,6 +25,7 @@ struct Options {
   bool stats = false;
   bool update_expected = false;
   std::optional<std::string> film;
+  std::optional<std::string> record, play, shot_dir;
   std::optional<std::string> script;
 };
 

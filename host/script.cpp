@@ -370,6 +370,10 @@ bool ScriptReader::Finish() {
   if (!partial_.empty()) {
     const std::string last = std::move(partial_);
     partial_.clear();
+    if (recording_) {
+      cut_off_ = true;
+      return true;
+    }
     return EndLine(last);
   }
   return true;
@@ -380,6 +384,7 @@ bool ScriptReader::EndLine(std::string_view line) {
     line.remove_prefix(kByteOrderMark.size());
   }
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (number_ == 1) recording_ = line.substr(0, kRecordingMark.size()) == kRecordingMark;
   if (std::string what = ParseLine(line, number_, script_, script_ms_); !what.empty()) {
     return Refuse(what);
   }

@@ -15,12 +15,20 @@ namespace host {
 // Reads a script as it arrives, in pieces of any size, checking each line as soon as it is
 // complete (a line too long as soon as it is), and keeps the steps compactly in a Script. The
 // first bad line ends the reading: every later piece is ignored.
+// The first line of every recording (host/recorder.h) begins so.
+constexpr std::string_view kRecordingMark = "# desk16 recording";
+
 class ScriptReader {
  public:
   // Adds the next piece of the text. False once a line is bad (see error()).
   bool Feed(std::string_view piece);
   // Ends the text; its last line need not have a line end. False when a line is bad.
   bool Finish();
+  // True when the first line is a recording's mark. A recording is written line by line, each
+  // whole, so a last line without its line end was cut off (a copy in part, a file system that
+  // lost its end): Finish drops it instead of reading it, and says so in cut_off().
+  bool recording() const { return recording_; }
+  bool cut_off() const { return cut_off_; }
   // "script line N: <what is wrong>", or empty.
   const std::string& error() const { return error_; }
   // The steps of the lines read so far; take them once Finish has returned true.
@@ -36,6 +44,7 @@ class ScriptReader {
   std::size_t bytes_ = 0;
   long long script_ms_ = 0;
   std::string error_;
+  bool recording_ = false, cut_off_ = false;
 };
 
 // Parses the whole script and reads its steps into `lines` (for tests and tools; the host keeps

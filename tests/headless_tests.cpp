@@ -319,6 +319,7 @@ class CommandLineTest : public ::testing::Test {
 
 TEST_F(CommandLineTest, ABadCommandLineExitsWith2AndOneLine) {
   dir_.Write("s.script", "wait 1\n");
+  dir_.Write("bad.script", "wait 1\nclik 2 3\n");
   struct Case {
     std::string args, error;
   };
@@ -349,6 +350,23 @@ TEST_F(CommandLineTest, ABadCommandLineExitsWith2AndOneLine) {
        "desk16: cannot use the data directory nowhere: No such file or directory\n"},
       {"--data nowhere",
        "desk16: cannot use the data directory nowhere: No such file or directory\n"},
+      // What the window is to write is checked before it opens.
+      {"--record nowhere/s.script",
+       "desk16: cannot write the recording nowhere/s.script: No such file or directory\n"},
+      {"--record s.script",
+       "desk16: cannot write the recording s.script: it exists and is not one of desk16's; not "
+       "replaced\n"},
+      {"--shot-dir nowhere",
+       "desk16: cannot use the screenshot directory nowhere: No such file or directory\n"},
+      {"--shot-dir s.script",
+       "desk16: cannot use the screenshot directory s.script: not a directory\n"},
+      {"--play missing.script",
+       "desk16: cannot read missing.script: No such file or directory\n"},
+      {"--play bad.script", "desk16: script line 2: unknown command 'clik'\n"},
+      {"--record r.script --play s.script",
+       "desk16: --record and --play do not go together" + hint},
+      {"--headless --record r.script s.script",
+       "desk16: --record, --play and --shot-dir are for the window, not --headless" + hint},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -490,6 +508,23 @@ TEST_F(CommandLineTest, HeadlessShotsGoToTheStartingDirectoryNotTheDataDirectory
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_TRUE(fs::exists(dir_.path() / "from-stdin.png"));
   EXPECT_FALSE(fs::exists(fs::path(DataDir()) / "from-stdin.png"));
+}
+
+// A recording's lines are each written whole in one write, so a kill leaves whole lines; a
+// recording cut off inside a line anyway (copied in part, say) plays up to its last whole line.
+// Any other script's last line counts without its line end.
+TEST_F(CommandLineTest, ARecordingCutOffInALinePlaysUpToItsLastWholeLine) {
+  const std::string lines =
+      "clock 13:07:00.00 12-22-2026\nwait 0\nmove 20 467\nwait 5\nshot a.png pointer\nwait 10\nmove 3";
+  dir_.Write("cut.script", "# desk16 recording: made in a test\n" + lines);
+  Outcome outcome = Desk16("--headless --data '" + DataDir() + "' cut.script");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "desk16: cut.script: the recording's last line is cut off; it is not run\n");
+  EXPECT_TRUE(fs::exists(dir_.path() / "a.png"));
+  dir_.Write("plain.script", lines);
+  outcome = Desk16("--headless --data '" + DataDir() + "' plain.script");
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.err, "desk16: script line 7: wrong number of words; expected: move X Y\n");
 }
 
 TEST_F(CommandLineTest, ABadScriptLineExitsWith2) {

@@ -32,8 +32,26 @@ int DefaultScale() {
 
 }  // namespace
 
-SdlHost::SdlHost(const WindowOptions& options) : options_(options) {
+SdlHost::SdlHost(const WindowOptions& options, std::ostream& err)
+    : options_(options), capture_(options, err) {
   stats_.started = options.started;
+  if (options.play != nullptr) {
+    HeadlessOptions watch;
+    watch.watch_only = true;
+    watch.paced_by_clock = options.play_paced_by_clock;
+    player_ = std::make_unique<HeadlessHost>(std::move(*options.play), options.started_in, err,
+                                             watch);
+  }
+}
+
+void SdlHost::BeforeStart() {
+  if (player_) {
+    player_->Start();
+    play_started_ = std::chrono::steady_clock::now();
+    return;
+  }
+  SetClock();
+  capture_.Started();
 }
 
 bool SdlHost::Open(std::string& error) {
@@ -71,6 +89,8 @@ void SdlHost::SetClock() { platform::TheMachine().clock().Set(LocalClock()); }
 //   3. present if the picture or the pointer changed and a frame time has passed since the last
 bool SdlHost::Poll() {
   ++stats_.polls;
+  if (player_) return PlayPoll();
+  capture_.BeginPoll();
   bool news = Update();
   Seen now = SeenNow();
   news = news || now != seen_at_last_poll_;
@@ -80,7 +100,71 @@ bool SdlHost::Poll() {
     Update();
   }
   PresentIfDue();
+  capture_.EndPoll();
   return !quit_;
+}
+
+// A poll while a script plays (--play): the script's lines run at the polls as headless, its
+// clock is the machine's, and each poll is held until as many real milliseconds have passed as
+// the script's virtual time counts, so its waits last as long as they say. The window takes no
+// input but its own (closing, Alt+Enter, the capture keys) and Escape, which ends the play; at
+// the script's end the desktop goes on live.
+bool SdlHost::PlayPoll() {
+  SDL_Event event;
+  while (sdl.SDL_PollEvent(&event)) HandlePlayEvent(event);
+  if (!stop_play_ && !quit_ && player_->Poll()) {
+    for (;;) {
+      const long long real = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - play_started_)
+                                 .count();
+      long long ahead = player_->pace_ms() - real;
+      if (ahead <= 0 || quit_ || stop_play_) break;
+      PresentIfDue();
+      // A picture waiting for its frame time is presented before the script moves on.
+      if (PresentPending()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            kFrameTime - (StatsClock::now() - last_present_));
+        ahead = std::clamp<long long>(left.count(), 1, ahead);
+      }
+      if (sdl.SDL_WaitEventTimeout(&event, static_cast<int>(ahead)) == 1) HandlePlayEvent(event);
+    }
+    PresentIfDue();
+    capture_.EndPoll();
+    return !quit_;
+  }
+  player_.reset();
+  queued_x_ = queued_y_ = -1;
+  SetClock();
+  PresentIfDue();
+  capture_.EndPoll();
+  return !quit_;
+}
+
+void SdlHost::HandlePlayEvent(const SDL_Event& event) {
+  if (event.type == SDL_QUIT || event.type == SDL_WINDOWEVENT || event.type == SDL_SYSWMEVENT) {
+    HandleEvent(event);
+    return;
+  }
+  if (event.type != SDL_KEYDOWN || HandleCaptureKey(event.key)) return;
+  if (event.key.keysym.sym == SDLK_ESCAPE) stop_play_ = true;
+}
+
+// The keys that are the window's, never the desktop's: Alt+Enter, PrintScreen, Ctrl+F5.
+bool SdlHost::HandleCaptureKey(const SDL_KeyboardEvent& key) {
+  const SDL_Keycode sym = key.keysym.sym;
+  if (sym == SDLK_RETURN && (key.keysym.mod & KMOD_ALT) != 0) {
+    if (key.repeat == 0) ToggleFullscreen();
+    return true;
+  }
+  if (sym == SDLK_PRINTSCREEN) {
+    if (key.repeat == 0) capture_.ScreenshotWanted();
+    return true;
+  }
+  if (sym == SDLK_F5 && (key.keysym.mod & KMOD_CTRL) != 0) {
+    if (key.repeat == 0) capture_.ToggleFilm();
+    return true;
+  }
+  return false;
 }
 
 bool SdlHost::Update() {
@@ -168,10 +252,7 @@ void SdlHost::HandleButton(const SDL_MouseButtonEvent& button, StatsClock::time_
 }
 
 void SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key, StatsClock::time_point at) {
-  if (key.keysym.sym == SDLK_RETURN && (key.keysym.mod & KMOD_ALT) != 0) {
-    if (key.repeat == 0) ToggleFullscreen();
-    return;
-  }
+  if (HandleCaptureKey(key)) return;
   if (const platform::Key* extended = ExtendedKey(key.keysym.sym)) PushKey(*extended, at);
 }
 
@@ -185,6 +266,7 @@ void SdlHost::HandleText(const char* text, StatsClock::time_point at) {
 
 void SdlHost::PushKey(platform::Key key, StatsClock::time_point at) {
   platform::TheMachine().keyboard().Push(key);  // a full buffer drops the key
+  capture_.KeyPushed(key);
   if (options_.stats) stats_.latency.KeyArrived(at, PictureNow());
 }
 
@@ -207,6 +289,7 @@ void SdlHost::PresentIfDue() {
 bool SdlHost::Present() {
   ComposeFrame(composed_.data(), true);
   const bool shown = picture_.Show(composed_.data(), window_needs_present_);
+  if (shown) capture_.Presented(composed_.data());
   const PictureState presented = PictureNow();
   last_shown_.Shown(presented);
   window_needs_present_ = false;

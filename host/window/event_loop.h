@@ -5,11 +5,16 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "host/frame.h"
+#include "host/headless_host.h"
+#include "host/window/capture.h"
 #include "host/pointer_queue.h"
 #include "host/window/stats.h"
 #include "host/window/surface.h"
@@ -28,20 +33,28 @@ struct Seen {
 
 class SdlHost : public platform::HostPort {
  public:
-  explicit SdlHost(const WindowOptions& options);
+  SdlHost(const WindowOptions& options, std::ostream& err);
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
   bool Open(std::string& error);
   void SetClock();
+  // Before the desktop starts: the clock (the played script's, or the local time), the
+  // recording's first lines.
+  void BeforeStart();
   bool Poll() override;
   // True when the run ended because something else destroyed the window.
   bool destroyed() const { return destroyed_; }
+  // After the run: the film ended, the recording's last lines.
+  void Finish() { capture_.Finish(quit_); }
   std::string StatsReport() const { return stats_.Report(StatsClock::now(), ProcessCpuSeconds()); }
 
  private:
   bool Update();
+  bool PlayPoll();
+  void HandlePlayEvent(const SDL_Event& event);
+  bool HandleCaptureKey(const SDL_KeyboardEvent& key);
   bool ApplyPointerQueue();
   void HandleEvent(const SDL_Event& event);
   void HandleWindowEvent(const SDL_WindowEvent& window);
@@ -74,6 +87,10 @@ class SdlHost : public platform::HostPort {
   bool window_needs_present_ = true;
   StatsClock::time_point last_present_;
   WindowStats stats_;
+  WindowCapture capture_;
+  std::unique_ptr<HeadlessHost> player_;
+  bool stop_play_ = false;
+  std::chrono::steady_clock::time_point play_started_;
 };
 
 }  // namespace host

@@ -40,9 +40,10 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
   }
   int status = 1;
   {
-    SdlHost window(options);
+    SdlHost window(options, err);
     if (window.Open(error)) {
-      status = RunDesktop(window, [&window] { window.SetClock(); });
+      status = RunDesktop(window, [&window] { window.BeforeStart(); });
+      window.Finish();
       if (window.destroyed()) err << kWindowDestroyed;
       if (options.stats && !WriteAll(err, window.StatsReport())) {
         const int error_number = errno;

@@ -3,15 +3,32 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/script.h"
 
 namespace host {
+
+class KeptFile;
 
 struct WindowOptions {
   int scale = 0;  // 0: the largest whole factor that fits the display, at most 3
   bool fullscreen = false;
   bool stats = false;  // print what the host counted (frames, polls, rests, CPU, latency) at exit
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+  // Where PrintScreen's screenshots and Ctrl+F5's films go.
+  std::filesystem::path shot_dir = ".";
+  // Where relative names in a played script, and the recording's last shot, are.
+  std::filesystem::path started_in = ".";
+  // The recording, opened (nullptr: none), and its name as given.
+  KeptFile* record = nullptr;
+  std::string record_name;
+  // A script to show before the desktop goes live (nullptr: none).
+  Script* play = nullptr;  // taken by the window when it starts
+  bool play_paced_by_clock = false;  // a recording: shown at the pace its clock lines keep
 };
 
 // Runs the desktop in a window and returns the program's status. With no display to open a

@@ -1,0 +1,127 @@
+#include "host/window/capture.h"
+
+#include "host/frame.h"
+#include "host/kept_file.h"
+#include "host/pictures_dir.h"
+#include "host/png.h"
+#include "platform/machine.h"
+
+namespace host {
+
+WindowCapture::WindowCapture(const WindowOptions& options, std::ostream& err)
+    : options_(options), err_(err) {
+  if (options_.record == nullptr) return;
+  KeptFile* file = options_.record;
+  recorder_ = std::make_unique<Recorder>([this, file](std::string_view line) {
+    std::string error;
+    if (file->Append(line, "", error)) return true;
+    if (!record_failure_said_) {
+      err_ << "desk16: cannot write the recording " << options_.record_name << ": " << error
+           << "; it ends at the last whole line, and the desktop goes on\n";
+      record_failure_said_ = true;
+    }
+    return false;
+  });
+}
+
+void WindowCapture::Started() {
+  if (recorder_) recorder_->Start(platform::TheMachine().clock().reading());
+}
+
+void WindowCapture::BeginPoll() {
+  if (recorder_) recorder_->BeginPoll();
+}
+
+void WindowCapture::KeyPushed(platform::Key key) {
+  if (recorder_) recorder_->Key(key);
+}
+
+void WindowCapture::EndPoll() {
+  if (screenshot_wanted_) TakeScreenshot();
+  screenshot_wanted_ = false;
+  if (recorder_) recorder_->EndPoll();
+}
+
+// The picture `shot FILE pointer` writes, at the end of the poll: the replay of a recording
+// writes the same one at the same poll.
+void WindowCapture::TakeScreenshot() {
+  if (options_.shot_dir.empty()) {
+    err_ << "desk16: no screenshot: the directory desk16 was started in is gone\n";
+    return;
+  }
+  const std::filesystem::path file =
+      CaptureName(options_.shot_dir, ".png", std::chrono::system_clock::now());
+  const std::vector<std::uint8_t> pixels = FrameNow(true);
+  std::string error;
+  if (!WriteIndexedPng(file, pixels.data(), platform::kScreenWidth, platform::kScreenHeight,
+                       error)) {
+    err_ << "desk16: cannot write the screenshot " << file.string() << ": " << error << "\n";
+    return;
+  }
+  err_ << "desk16: screenshot " << file.string() << "\n";
+  if (recorder_) recorder_->Shot(file.string());
+}
+
+long long WindowCapture::FilmMs() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               film_started_)
+      .count();
+}
+
+void WindowCapture::ToggleFilm() {
+  if (film_) {
+    EndFilm();
+    return;
+  }
+  if (options_.shot_dir.empty()) {
+    err_ << "desk16: no film: the directory desk16 was started in is gone\n";
+    return;
+  }
+  film_path_ = CaptureName(options_.shot_dir, ".gif", std::chrono::system_clock::now());
+  film_ = std::make_unique<Film>();
+  std::string error;
+  if (!film_->Open(film_path_, error)) {
+    err_ << "desk16: cannot write the film " << film_path_.string() << ": " << error << "\n";
+    film_.reset();
+    return;
+  }
+  err_ << "desk16: filming to " << film_path_.string() << " (Ctrl+F5 ends it)\n";
+  film_started_ = std::chrono::steady_clock::now();
+  // The film begins with the picture the window shows now.
+  if (!last_presented_.empty()) film_->Picture(last_presented_.data(), 0);
+}
+
+void WindowCapture::EndFilm() {
+  const bool was_failing = film_->failed();
+  if (film_->Finish(FilmMs())) {
+    err_ << "desk16: film " << film_path_.string() << ", " << film_->frames() << " frames\n";
+  } else if (!was_failing) {
+    err_ << "desk16: cannot write the film " << film_path_.string() << ": " << film_->error()
+         << "\n";
+  }
+  film_.reset();
+}
+
+void WindowCapture::Presented(const std::uint8_t* composed) {
+  last_presented_.assign(composed,
+                         composed + static_cast<std::size_t>(platform::kScreenWidth) *
+                                        platform::kScreenHeight);
+  if (!film_ || film_->failed()) return;
+  if (!film_->Picture(composed, FilmMs())) {
+    err_ << "desk16: cannot write the film " << film_path_.string() << ": " << film_->error()
+         << "; it ends after " << film_->frames() << " frames, and the desktop goes on\n";
+  }
+}
+
+void WindowCapture::Finish(bool closed) {
+  if (film_) EndFilm();
+  if (!recorder_) return;
+  if (closed) {
+    recorder_->FinishClosed(
+        std::filesystem::path(options_.record_name).replace_extension(".last.png").string());
+  } else {
+    recorder_->FinishEnded();
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,54 @@
+// What the window keeps of a session: PrintScreen's screenshots, Ctrl+F5's films and the
+// recording (--record). The event loop tells it about every poll, key and frame presented.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/film.h"
+#include "host/recorder.h"
+#include "host/window/window.h"
+#include "platform/keyboard.h"
+
+namespace host {
+
+class WindowCapture {
+ public:
+  WindowCapture(const WindowOptions& options, std::ostream& err);
+
+  // Once the host has set the clock, before the desktop starts.
+  void Started();
+  void BeginPoll();
+  void KeyPushed(platform::Key key);
+  // PrintScreen: a screenshot at the end of this poll.
+  void ScreenshotWanted() { screenshot_wanted_ = true; }
+  // Ctrl+F5: starts a film, or ends the one being made.
+  void ToggleFilm();
+  void EndPoll();
+  // A frame the window presented: the composed picture, pointer included.
+  void Presented(const std::uint8_t* composed);
+  // The run's end: `closed` when the window was closed (or the program told to end), not when
+  // the desktop ended itself.
+  void Finish(bool closed);
+
+ private:
+  void TakeScreenshot();
+  void EndFilm();
+  long long FilmMs() const;
+
+  WindowOptions options_;
+  std::ostream& err_;
+  std::unique_ptr<Recorder> recorder_;
+  bool record_failure_said_ = false;
+  bool screenshot_wanted_ = false;
+  std::unique_ptr<Film> film_;
+  std::filesystem::path film_path_;
+  std::chrono::steady_clock::time_point film_started_;
+  std::vector<std::uint8_t> last_presented_;
+};
+
+}  // namespace host

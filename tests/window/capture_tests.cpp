@@ -1,0 +1,206 @@
+// A session in a real window, recorded (--record) while xdotool works it and PrintScreen shoots
+// each step; its replay headless must write the same pictures at the same polls, and played
+// back in the window (--play, filmed with Ctrl+F5) it must show the same pictures in order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/png.h"
+#include "platform/video.h"
+#include "tests/film_reader.h"
+#include "tests/window/window_fixture.h"
+
+namespace window_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One thing the user does: its script line (for the headless shots that say what the window
+// must show) and xdotool's words for it at a placement.
+struct Deed {
+  const char* name;
+  std::string script;
+  std::vector<std::string> (*xdotool)(const Placement&, const std::string& window);
+};
+
+std::vector<std::string> MoveTo(const Placement& p, const std::string& window, int x, int y) {
+  return {"mousemove", "--window", window, std::to_string(p.WindowX(x, p.scale - 1)),
+          std::to_string(p.WindowY(y, p.scale - 1))};
+}
+
+// The session: moves, a click on Run, typing with Backspace, Enter, a held Control Panel press,
+// a clock click, a press on Run released outside it; then Shutdown.
+const std::vector<Deed> kSession = {
+    {"pointer-on-run", "move 20 467",
+     [](const Placement& p, const std::string& w) { return MoveTo(p, w, 20, 467); }},
+    {"run-dialog", "press left\nwait 20\nrelease left",
+     [](const Placement&, const std::string&) {
+       return std::vector<std::string>{"click", "1"};
+     }},
+    {"typed", "type notepadx",
+     [](const Placement&, const std::string&) {
+       return std::vector<std::string>{"type", "--delay", "20", "notepadx"};
+     }},
+    {"backspace", "key backspace",
+     [](const Placement&, const std::string&) {
+       return std::vector<std::string>{"key", "BackSpace"};
+     }},
+    {"enter", "key enter",
+     [](const Placement&, const std::string&) {
+       return std::vector<std::string>{"key", "Return"};
+     }},
+    {"pointer-on-control-panel", "move 200 467",
+     [](const Placement& p, const std::string& w) { return MoveTo(p, w, 200, 467); }},
+    {"control-panel-held", "press left",
+     [](const Placement&, const std::string&) {
+       return std::vector<std::string>{"mousedown", "1"};
+     }},
+    {"control-panel-released", "release left",
+     [](const Placement&, const std::string&) {
+       return std::vector<std::string>{"mouseup", "1"};
+     }},
+    {"pointer-on-clock", "move 580 467",
+     [](const Placement& p, const std::string& w) { return MoveTo(p, w, 580, 467); }},
+    {"clock-shows-the-date", "press left\nwait 20\nrelease left",
+     [](const Placement&, const std::string&) {
+       return std::vector<std::string>{"click", "1"};
+     }},
+    {"pointer-back-on-run", "move 20 467",
+     [](const Placement& p, const std::string& w) { return MoveTo(p, w, 20, 467); }},
+    {"run-pressed", "press left",
+     [](const Placement&, const std::string&) {
+       return std::vector<std::string>{"mousedown", "1"};
+     }},
+    {"pressed-run-left", "move 320 200",
+     [](const Placement& p, const std::string& w) { return MoveTo(p, w, 320, 200); }},
+    {"released-outside", "release left",
+     [](const Placement&, const std::string&) {
+       return std::vector<std::string>{"mouseup", "1"};
+     }},
+};
+
+std::set<fs::path> PngsIn(const fs::path& dir) {
+  std::set<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().extension() == ".png") found.insert(entry.path());
+  }
+  return found;
+}
+
+// Waits (at most 10 s) for one more PNG in `dir` than `before` holds, and returns it.
+fs::path NewPng(const fs::path& dir, const std::set<fs::path>& before) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    for (const fs::path& file : PngsIn(dir)) {
+      if (before.count(file) == 0) return file;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return {};
+}
+
+Screen ReadPicture(const fs::path& file) {
+  Screen pixels;
+  int w = 0, h = 0;
+  std::string error;
+  EXPECT_TRUE(host::ReadIndexedPng(file, pixels, w, h, error)) << file << ": " << error;
+  pixels.resize(static_cast<std::size_t>(platform::kScreenWidth) * platform::kScreenHeight);
+  return pixels;
+}
+
+class RecordedSessionTest : public RealWindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RecordedSessionTest, ReplaysHeadlessAndPlaysInTheWindowAsTheWindowShowedIt) {
+  const int scale = GetParam();
+  const Placement placement{scale, 0, 0};
+  // What the window must show after each deed, from headless shots of the same deeds.
+  std::vector<std::string> names;
+  std::string script = ClockLineForTheNext(40s) + "wait 10\n";
+  for (const Deed& deed : kSession) {
+    names.push_back(std::string(deed.name) + ".png");
+    script += deed.script + "\nwait 100\nshot " + names.back() + " pointer\n";
+  }
+  std::vector<Screen> expected;
+  ASSERT_EQ(RunHeadless(script, names, expected), 0);
+
+  const fs::path shots = dir_.path() / "shots", recording = dir_.path() / "session.script";
+  fs::create_directories(shots);
+  StartWindow({"--scale", std::to_string(scale), "--record", recording.string(), "--shot-dir",
+               shots.string()},
+              DataDir());
+  const std::string id = std::to_string(window_);
+  std::vector<fs::path> screenshots;
+  std::vector<Screen> window_pictures;
+  for (std::size_t i = 0; i < kSession.size(); ++i) {
+    Xdo(kSession[i].xdotool(placement, id));
+    ASSERT_EQ(WaitForPicture(expected[i], placement, kSession[i].name), "");
+    // PrintScreen writes what `shot FILE pointer` writes, and never reaches the desktop.
+    const std::set<fs::path> before = PngsIn(shots);
+    Xdo({"key", "Print"});
+    screenshots.push_back(NewPng(shots, before));
+    ASSERT_FALSE(screenshots.back().empty()) << "no screenshot after " << kSession[i].name;
+    ASSERT_EQ(screenshots.back().filename().string().rfind("desk16-", 0), 0u);
+    window_pictures.push_back(ReadPicture(screenshots.back()));
+    EXPECT_TRUE(window_pictures.back() == expected[i]) << kSession[i].name;
+  }
+  Xdo({"mousemove", "--window", id, std::to_string(placement.WindowX(300)),
+       std::to_string(placement.WindowY(467)), "click", "1"});
+  ASSERT_EQ(ExitStatus(), 0) << Desk16Errors();
+
+  // The replay writes every screenshot again, at its poll: the same pixels.
+  for (const fs::path& file : screenshots) fs::remove(file);
+  Launch replay;
+  replay.argv = {DESK16_BINARY, "--headless", "--data", DataDir().string(), recording.string()};
+  Outcome replayed = RunToEnd(replay, 60s, dir_.path());
+  ASSERT_TRUE(replayed.status);
+  EXPECT_EQ(*replayed.status, 0) << replayed.err;
+  for (std::size_t i = 0; i < screenshots.size(); ++i) {
+    ASSERT_TRUE(fs::exists(screenshots[i])) << kSession[i].name;
+    EXPECT_TRUE(ReadPicture(screenshots[i]) == window_pictures[i]) << kSession[i].name;
+  }
+
+  // Played back in the window and filmed there, it shows the same pictures in the same order,
+  // and ends as it did, with Shutdown.
+  const fs::path films = dir_.path() / "films";
+  fs::create_directories(films);
+  StartWindow({"--scale", std::to_string(scale), "--play", recording.string(), "--shot-dir",
+               films.string()},
+              DataDir());
+  Xdo({"key", "ctrl+F5"});
+  ASSERT_EQ(ExitStatus(30s), 0) << Desk16Errors();
+  std::vector<fs::path> filmed;
+  for (const auto& entry : fs::directory_iterator(films)) filmed.push_back(entry.path());
+  ASSERT_EQ(filmed.size(), 1u) << Desk16Errors();
+  const DecodedFilm film = DecodeFilm(filmed[0]);
+  ASSERT_EQ(film.error, "");
+  std::size_t next = 1;  // the first picture may stand before the film begins
+  // A picture that stands for two deeds in a row (the Control Panel held and released) is one
+  // frame.
+  for (const FilmFrame& frame : film.frames) {
+    while (next < expected.size() && frame.picture == expected[next]) ++next;
+  }
+  if (next < expected.size()) {
+    std::size_t fewest = 0;
+    long least = -1;
+    for (std::size_t i = 0; i < film.frames.size(); ++i) {
+      long differ = 0;
+      for (std::size_t k = 0; k < expected[next].size(); ++k) differ += film.frames[i].picture[k] != expected[next][k];
+      if (least < 0 || differ < least) least = differ, fewest = i;
+    }
+    ADD_FAILURE() << "the played film never showed " << kSession[next].name << "; frame " << fewest
+                  << " of " << film.frames.size() << " comes nearest, " << least << " pixels off";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, RecordedSessionTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Scale" + std::to_string(info.param);
+                         });
+
+}  // namespace
+}  // namespace window_test
