@@ -148,7 +148,8 @@ void WebHost::Begin() {
 //   1. hand the machine the input that has arrived: the pointer's moves, at most one button
 //      change, the keys
 //   2. if anything happened since the last poll (input handed over, the screen or the pointer
-//      changed, a key was taken, or a button change waits for driver calls that are being made),
+//      changed, a key was taken, a key waits for the key poll being made, or a button change
+//      waits for driver calls that are being made),
 //      go on at once; but once 10 ms of such work have run, present and let the browser have a
 //      turn
 //   3. if nothing happened, the desktop is only polling: present, rest until an input event or
@@ -168,6 +169,8 @@ bool WebHost::Poll() {
   std::uint64_t calls = machine.mouse().calls();
   const bool made_by_get = calls != driver_calls_at_last_poll_;
   news = news || (!pointer_queue_.empty() && made_by_get);
+  // A key poll returns the key waiting in the buffer at once.
+  news = news || (!made_by_get && machine.keyboard().waiting() > 0);
   driver_calls_at_last_poll_ = calls;
   if (!news) {
     if (keys_wanted_ == made_by_get) {
