@@ -39,6 +39,7 @@ std::optional<platform::Key> KeyFromDom(std::string_view key, Modifiers modifier
     return std::nullopt;
   }
   if (AnyHeld(modifiers)) return std::nullopt;
+  if (modifiers.shift && key == "Insert") return std::nullopt;
   for (const NamedKey& named : kNamedKeys) {
     if (named.name == key) return named.key;
   }

@@ -10,12 +10,12 @@
 namespace host::web {
 
 struct Modifiers {
-  bool ctrl = false, alt = false, meta = false;
+  bool ctrl = false, alt = false, meta = false, shift = false;
 };
 
 // The key the desktop's keyboard would have produced, or nothing when the key belongs to the
-// browser: a modifier alone, a dead key, a character outside printable ASCII, or a combination
-// with Ctrl, Alt or Meta (the browser's shortcuts). Ctrl and Alt together are AltGr on some
+// browser: a modifier alone, a dead key, a character outside printable ASCII, a combination
+// with Ctrl, Alt or Meta (the browser's shortcuts), or Shift+Insert (a paste, as Ctrl+V is). Ctrl and Alt together are AltGr on some
 // systems and keep the character they make.
 std::optional<platform::Key> KeyFromDom(std::string_view key, Modifiers modifiers);
 

@@ -24,7 +24,8 @@ set(PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/web/*.cpp)
 add_executable(desk16 ${WEB_SOURCES} ${CMAKE_SOURCE_DIR}/host/run.cpp
                ${CMAKE_SOURCE_DIR}/host/frame.cpp ${CMAKE_SOURCE_DIR}/host/pointer.cpp
-               ${CMAKE_SOURCE_DIR}/host/pointer_queue.cpp ${CMAKE_SOURCE_DIR}/host/local_clock.cpp)
+               ${CMAKE_SOURCE_DIR}/host/pointer_queue.cpp ${CMAKE_SOURCE_DIR}/host/local_clock.cpp
+               ${CMAKE_SOURCE_DIR}/host/key_queue.cpp)
 target_link_libraries(desk16 PRIVATE desk16_system)
 set_target_properties(desk16 PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PAGE_DIR})
 

@@ -1,6 +1,6 @@
 // The page around the desktop's canvas: its size, the loading indicator, what went wrong when
-// the program cannot load or stops, the pointer (mouse, pen and touch), the keyboard's focus and
-// a phone's keyboard, and the status object the tests read (globalThis.desk16).
+// the program cannot load or stops, the pointer (mouse, pen and touch), the keyboard's focus, a
+// phone's keyboard and pasting, and the status object the tests read (globalThis.desk16).
 // It runs before the program's own script (desk16.js), which picks up `Module` from here, and
 // gives the program `desk16Page`, the few things it calls on the page.
 'use strict';
@@ -250,6 +250,29 @@
     if (!event.isComposing) typeField();
   });
   keys.addEventListener('compositionend', typeField);
+
+  // A paste (Ctrl+V, Shift+Insert, the browser's menu) types the clipboard's printable
+  // characters; the program keeps as much as any field takes and drops the rest. Nothing can be
+  // pasted into a canvas, so the paste keys lend the focus to the hidden field for the paste.
+  function pasteText(text) {
+    const paste = program('_desk16_paste');
+    for (const character of text) {
+      if (!paste(character.codePointAt(0))) break;
+    }
+  }
+  canvas.addEventListener('keydown', (event) => {
+    const v = event.key === 'v' || event.key === 'V';
+    if ((v && (event.ctrlKey || event.metaKey) && !event.altKey) ||
+        (event.key === 'Insert' && event.shiftKey)) {
+      keys.focus({ preventScroll: true });
+    }
+  });
+  document.addEventListener('paste', (event) => {
+    if (!hasFocus()) return;
+    event.preventDefault();
+    pasteText(event.clipboardData ? event.clipboardData.getData('text/plain') : '');
+    placeFocus();
+  });
 
   globalThis.desk16Page = {
     canvas,

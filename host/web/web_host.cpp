@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/frame.h"
+#include "host/key_queue.h"
 #include "host/local_clock.h"
 #include "host/pointer_queue.h"
 #include "host/run.h"
@@ -108,6 +109,8 @@ class WebHost : public platform::HostPort {
   void Pointer(int x, int y, int buttons);
   void ReleaseButtons();
   bool Key(platform::Key key);
+  // One character of a paste; false once the paste is full and the rest is to be dropped.
+  bool PasteCharacter(unsigned code);
 
  private:
   bool HandOver();
@@ -116,7 +119,7 @@ class WebHost : public platform::HostPort {
   bool running_ = false;
   PageClock clock_;
   PointerQueue pointer_queue_;
-  std::vector<platform::Key> keys_;
+  KeyQueue keys_;
   int buttons_ = 0;
   Seen seen_at_last_poll_;
   std::uint64_t driver_calls_at_last_poll_ = 0;
@@ -131,7 +134,7 @@ class WebHost : public platform::HostPort {
 
 void WebHost::Begin() {
   pointer_queue_ = PointerQueue();
-  keys_.clear();
+  keys_.Clear();
   buttons_ = 0;
   seen_at_last_poll_ = SeenNow();
   driver_calls_at_last_poll_ = 0;
@@ -194,9 +197,7 @@ bool WebHost::Poll() {
 bool WebHost::HandOver() {
   platform::Machine& machine = platform::TheMachine();
   bool handed = pointer_queue_.Apply(machine.mouse());
-  for (platform::Key key : keys_) machine.keyboard().Push(key);  // a full buffer drops the key
-  handed = handed || !keys_.empty();
-  keys_.clear();
+  handed = keys_.HandOver(machine.keyboard()) || handed;
   return handed;
 }
 
@@ -229,15 +230,22 @@ void WebHost::ReleaseButtons() {
 
 bool WebHost::Key(platform::Key key) {
   if (!running_) return false;
-  keys_.push_back(key);
+  keys_.Type(key);
   page::WakeUp();
   return true;
+}
+
+bool WebHost::PasteCharacter(unsigned code) {
+  if (!running_) return false;
+  page::WakeUp();
+  return keys_.PasteCharacter(code);
 }
 
 WebHost& Host(void* user_data) { return *static_cast<WebHost*>(user_data); }
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* user_data) {
-  auto key = KeyFromDom(event->key, {event->ctrlKey != 0, event->altKey != 0, event->metaKey != 0});
+  auto key = KeyFromDom(event->key, {event->ctrlKey != 0, event->altKey != 0, event->metaKey != 0,
+                                     event->shiftKey != 0});
   return key && Host(user_data).Key(*key);
 }
 
@@ -272,8 +280,9 @@ void RunPage(std::optional<platform::ClockReading> start) {
 }  // namespace host::web
 
 // What the page's script calls: the pointer in screen pixels with all its buttons (1 left,
-// 2 right, 4 middle), the buttons let go when the page loses focus, and a key typed through the
-// phone's keyboard (a character code, or 0 and a scan code).
+// 2 right, 4 middle), the buttons let go when the page loses focus, a key typed through the
+// phone's keyboard (a character code, or 0 and a scan code), and a paste, one character at a
+// time until it answers 0: the rest is dropped.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void desk16_pointer(int x, int y, int buttons) {
   host::web::TheHost().Pointer(x, y, buttons & 7);
@@ -281,5 +290,8 @@ EMSCRIPTEN_KEEPALIVE void desk16_pointer(int x, int y, int buttons) {
 EMSCRIPTEN_KEEPALIVE void desk16_release_buttons() { host::web::TheHost().ReleaseButtons(); }
 EMSCRIPTEN_KEEPALIVE void desk16_key(int code, int scan) {
   host::web::TheHost().Key({static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(scan)});
+}
+EMSCRIPTEN_KEEPALIVE int desk16_paste(unsigned code) {
+  return host::web::TheHost().PasteCharacter(code) ? 1 : 0;
 }
 }

@@ -22,6 +22,7 @@ constexpr Modifiers kCtrl{true, false, false};
 constexpr Modifiers kAlt{false, true, false};
 constexpr Modifiers kMeta{false, false, true};
 constexpr Modifiers kAltGr{true, true, false};
+constexpr Modifiers kShift{false, false, false, true};
 
 const KeyCase kCases[] = {
     {"a", kNone, true, 'a'},
@@ -58,6 +59,13 @@ const KeyCase kCases[] = {
     {"Tab", kCtrl, false},
     {"@", kAltGr, true, '@'},
     {"ArrowLeft", kAltGr, false},
+    // Shift makes its characters and keeps the named keys, but Shift+Insert is a paste; so is
+    // Ctrl+V.
+    {"A", kShift, true, 'A'},
+    {"Tab", kShift, true, 9},
+    {"Insert", kNone, true, 0, 82},
+    {"Insert", kShift, false},
+    {"v", kCtrl, false},
 };
 
 TEST(DomKeysTest, EachKeyReachesTheKeyboardAsThePcGivesIt) {

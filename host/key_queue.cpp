@@ -1,0 +1,39 @@
+#include "host/key_queue.h"
+
+namespace host {
+
+bool KeyQueue::PasteCharacter(unsigned code) {
+  if (pasted_.size() >= kPasteLimit) return false;
+  if (code >= 32 && code <= 126) pasted_.push_back({static_cast<std::uint8_t>(code), 0});
+  return true;
+}
+
+void KeyQueue::Paste(std::string_view text) {
+  for (char c : text) {
+    if (!PasteCharacter(static_cast<unsigned char>(c))) return;
+  }
+}
+
+bool KeyQueue::HandOver(platform::Keyboard& keyboard) {
+  bool handed = false;
+  if (pasted_.empty()) {
+    for (platform::Key key : typed_) keyboard.Push(key);  // a full buffer drops the key
+    handed = !typed_.empty();
+  } else {
+    pasted_.insert(pasted_.end(), typed_.begin(), typed_.end());
+  }
+  typed_.clear();
+  while (!pasted_.empty() && keyboard.waiting() < platform::Keyboard::kCapacity) {
+    keyboard.Push(pasted_.front());
+    pasted_.pop_front();
+    handed = true;
+  }
+  return handed;
+}
+
+void KeyQueue::Clear() {
+  typed_.clear();
+  pasted_.clear();
+}
+
+}  // namespace host
