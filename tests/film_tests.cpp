@@ -104,6 +104,29 @@ TEST_F(HeadlessRunTest, AFilmHoldsEveryPictureAtItsMomentAndOnlyWhatChanged) {
   EXPECT_TRUE(film.frames.back().picture == Shot(shots.back().first));
 }
 
+// The README's film is what its script makes: docs/tour.script says the one command that makes
+// it again, and this keeps the two from drifting apart.
+TEST_F(HeadlessRunTest, TheReadmeFilmIsWhatItsScriptMakes) {
+  const fs::path docs = fs::path(DESK16_SOURCE_DIR) / "docs";
+  std::ifstream in(docs / "tour.script");
+  const std::string script{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(script.empty());
+  host::HeadlessOptions options;
+  options.film = "tour.gif";
+  ASSERT_EQ(Run(script, options), 0) << errors_;
+  const DecodedFilm made = DecodeFilm(dir_.path() / "tour.gif");
+  const DecodedFilm kept = DecodeFilm(docs / "tour.gif");
+  ASSERT_EQ(made.error, "");
+  ASSERT_EQ(kept.error, "");
+  ASSERT_EQ(made.frames.size(), kept.frames.size())
+      << "docs/tour.gif is not what docs/tour.script makes; make it again with the command in "
+         "docs/tour.script";
+  for (std::size_t i = 0; i < made.frames.size(); ++i) {
+    EXPECT_EQ(made.frames[i].delay_cs, kept.frames[i].delay_cs) << "frame " << i;
+    EXPECT_TRUE(made.frames[i].picture == kept.frames[i].picture) << "frame " << i;
+  }
+}
+
 TEST_F(HeadlessRunTest, AFilmThatCannotBeCreatedIsRefusedWith2BeforeTheScriptRuns) {
   dir_.Write("notes.txt", "keep me\n");
   const struct {
