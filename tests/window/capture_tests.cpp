@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -113,6 +115,22 @@ Screen ReadPicture(const fs::path& file) {
   return pixels;
 }
 
+void KeepAsRegressionTest(const fs::path& recording, const std::vector<fs::path>& screenshots,
+                          const fs::path& dir) {
+  fs::create_directories(dir);
+  std::string text = ReadFile(recording);
+  for (std::size_t i = 0; i < screenshots.size(); ++i) {
+    const std::string name = "step-" + std::string(i < 9 ? "0" : "") + std::to_string(i + 1) + ".png";
+    fs::copy_file(screenshots[i], dir / name, fs::copy_options::overwrite_existing);
+    const std::string shot = "shot " + screenshots[i].string() + " pointer";
+    const std::size_t at = text.find(shot);
+    ASSERT_NE(at, std::string::npos) << shot;
+    text.replace(at, shot.size(), "expect " + name + " pointer");
+  }
+  std::ofstream out(dir / "session.script", std::ios::binary);
+  out << text;
+}
+
 class RecordedSessionTest : public RealWindowTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RecordedSessionTest, ReplaysHeadlessAndPlaysInTheWindowAsTheWindowShowedIt) {
@@ -163,6 +181,12 @@ TEST_P(RecordedSessionTest, ReplaysHeadlessAndPlaysInTheWindowAsTheWindowShowedI
     ASSERT_TRUE(fs::exists(screenshots[i])) << kSession[i].name;
     EXPECT_TRUE(ReadPicture(screenshots[i]) == window_pictures[i]) << kSession[i].name;
   }
+
+  // DESK16_KEEP_RECORDING=DIR keeps this session as the suite's recorded regression test
+  // (tests/recorded/, made again by tests/recorded/record): its screenshots become expected
+  // pictures, its shot lines expect lines.
+  const char* keep = std::getenv("DESK16_KEEP_RECORDING");
+  if (keep != nullptr && *keep != '\0' && scale == 1) KeepAsRegressionTest(recording, screenshots, keep);
 
   // Played back in the window and filmed there, it shows the same pictures in the same order,
   // and ends as it did, with Shutdown.
