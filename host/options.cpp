@@ -221,7 +221,8 @@ std::string ParseOptions(const std::vector<std::string_view>& args, Options& opt
     }
   }
   for (const OptionSpec& spec : kOptions) {
-    if (options.headless || spec.form != OptionForm::kHeadless || spec.name == "--headless") continue;
+    if (options.headless || spec.form != OptionForm::kHeadless || spec.name == "--headless")
+      continue;
     for (const OptionSpec* g : given) {
       if (g != &spec) continue;
       if (!spec.wrong_form.empty()) return std::string(spec.wrong_form);

@@ -2,7 +2,6 @@
 // share/desk16/) anywhere, the build tree's link to the checkout's data/, and the one line when
 // neither is there. The program is run as a copy in a scratch prefix.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -56,8 +55,8 @@ class DataDirRunTest : public ::testing::Test {
   // Runs the shell command `program args` in the scratch directory's subdirectory `elsewhere/`.
   Outcome Desk16(const std::string& program, const std::string& args) {
     fs::create_directories(dir_.path() / "elsewhere");
-    std::string command = "cd " + Quoted(dir_.path() / "elsewhere") + " && " + program + " " +
-                          args + " 2>../err.txt";
+    std::string command =
+        "cd " + Quoted(dir_.path() / "elsewhere") + " && " + program + " " + args + " 2>../err.txt";
     int raw = std::system(command.c_str());
     std::ifstream in(dir_.path() / "err.txt", std::ios::binary);
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
@@ -68,8 +67,9 @@ class DataDirRunTest : public ::testing::Test {
     dir_.Write("tour.script",
                "wait 10\nshot ../expected.png\nclick 20 467\nwait 50\nshot ../run.png pointer\n");
     // The same steps with the checkout's data named: what every run below must show.
-    Outcome named = Desk16(Quoted(DESK16_BINARY), "--headless --data '" + std::string(DESK16_SOURCE_DIR) +
-                                              "/data' ../tour.script");
+    Outcome named =
+        Desk16(Quoted(DESK16_BINARY),
+               "--headless --data '" + std::string(DESK16_SOURCE_DIR) + "/data' ../tour.script");
     ASSERT_EQ(named.status, 0) << named.err;
     fs::rename(dir_.path() / "expected.png", dir_.path() / "named.png");
     fs::rename(dir_.path() / "run.png", dir_.path() / "named-run.png");
@@ -131,8 +131,9 @@ TEST_F(DataDirRunTest, AFoundDirectoryMissingAnIconFileIsTheErrorReport) {
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err.rfind("desk16: File not found: run.ico", 0), 0u) << outcome.err;
   // --data wins over the directory found.
-  outcome = Desk16(Quoted(prefix / "bin" / "desk16"),
-                   "--headless --data '" + std::string(DESK16_SOURCE_DIR) + "/data' ../tour.script");
+  outcome =
+      Desk16(Quoted(prefix / "bin" / "desk16"),
+             "--headless --data '" + std::string(DESK16_SOURCE_DIR) + "/data' ../tour.script");
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   ExpectTheSameShots();
 }

@@ -1,7 +1,6 @@
 // The manual pages and the program's own answers: --help and desk16(1) name the same options, the
 // pages render without a warning and carry the project's version.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>

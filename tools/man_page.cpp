@@ -20,8 +20,8 @@ std::string Roff(std::string_view text) {
     if (c == '\\') {
       out += "\\e";
     } else if (c == '-') {
-      bool starts_word = i == 0 || text[i - 1] == ' ' || text[i - 1] == '(' ||
-                         text[i - 1] == '[' || text[i - 1] == '-' || text[i - 1] == '|';
+      bool starts_word = i == 0 || text[i - 1] == ' ' || text[i - 1] == '(' || text[i - 1] == '[' ||
+                         text[i - 1] == '-' || text[i - 1] == '|';
       out += starts_word ? "\\-" : "-";
     } else {
       out += c;
