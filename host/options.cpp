@@ -49,9 +49,9 @@ constexpr std::array kOptions = {
                },
                "--scale and --fullscreen are for the window, not --headless"},
     OptionSpec{"--stats", "", "", OptionForm::kWindow,
-               "at exit, print to standard error the frames presented, polls per second, the "
-               "program's processor time, and the time from an input to the frame that shows it "
-               "(median and 99th percentile)",
+               "at exit, print to standard error the frames presented, the scale in use, polls "
+               "per second, the program's processor time, and the time from an input to the "
+               "frame that shows it (median and 99th percentile)",
                [](Options& o, Value) -> std::string {
                  o.stats = true;
                  return "";

@@ -56,7 +56,10 @@ void SdlHost::BeforeStart() {
 
 bool SdlHost::Open(std::string& error) {
   int scale = options_.scale > 0 ? options_.scale : DefaultScale();
-  Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // The high-DPI drawable: on a scaled desktop the picture is then drawn in the display's own
+  // pixels, at a whole factor of them, rather than enlarged by the desktop afterwards.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                 (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   window_ = sdl.SDL_CreateWindow("Desk16", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  kScreenWidth * scale, kScreenHeight * scale, flags);
   if (window_ == nullptr) {
@@ -234,7 +237,8 @@ void SdlHost::HandleWindowEvent(const SDL_WindowEvent& window) {
 // The pointer goes to the screen pixel under it; positions off the picture are the driver's to
 // clamp.
 void SdlHost::HandleMove(int window_x, int window_y, StatsClock::time_point at) {
-  const int x = picture_.layout().ScreenX(window_x), y = picture_.layout().ScreenY(window_y);
+  const int x = picture_.layout().ScreenXAtPoint(window_x);
+  const int y = picture_.layout().ScreenYAtPoint(window_y);
   if (x == queued_x_ && y == queued_y_) return;
   queued_x_ = x;
   queued_y_ = y;
@@ -293,7 +297,10 @@ bool SdlHost::Present() {
   const PictureState presented = PictureNow();
   last_shown_.Shown(presented);
   window_needs_present_ = false;
-  if (shown) stats_.Presented(StatsClock::now(), presented);
+  if (shown) {
+    stats_.Presented(StatsClock::now(), presented);
+    stats_.layout = picture_.layout();
+  }
   return shown;
 }
 

@@ -102,6 +102,11 @@ std::string WindowStats::Report(StatsClock::time_point ended, double cpu_seconds
                         : Format("  frames presented: %llu, the first %.1f ms after start\n",
                                  static_cast<unsigned long long>(frames),
                                  Milliseconds(first_frame - started));
+  if (frames > 0) {
+    report +=
+        Format("  scale: %d drawable pixels a screen pixel (drawable %dx%d, window %dx%d)\n",
+               layout.scale, layout.width, layout.height, layout.point_width, layout.point_height);
+  }
   report += Format("  polls: %llu, %.1f per second\n", static_cast<unsigned long long>(polls),
                    static_cast<double>(polls) / seconds);
   report += Format(

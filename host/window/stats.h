@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/frame.h"
+#include "host/window/layout.h"
 
 namespace host {
 
@@ -60,6 +61,7 @@ struct WindowStats {
   std::uint64_t frames = 0, polls = 0;
   std::uint64_t rests_to_clock = 0, rests_to_frame = 0, rests_ended_by_event = 0;
   InputLatency latency;
+  WindowLayout layout;  // as the last frame was presented: the scale in use, in drawable pixels
 
   void Rested(RestEnd end);
   void Presented(StatsClock::time_point at, PictureState shown);

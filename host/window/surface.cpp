@@ -16,16 +16,28 @@ void WindowPicture::Attach(SDL_Window* window) {
   window_ = window;
   int width = 0, height = 0;
   sdl.SDL_GetWindowSize(window, &width, &height);
-  Resized(width, height);
+  layout_ = WindowLayout::For(width, height);
 }
 
-// A new or resized surface is painted whole. False for a pixel format the picture cannot write.
+void WindowPicture::Resized(int width, int height) {
+  const int pixel_width =
+      layout_.point_width > 0 ? width * layout_.width / layout_.point_width : width;
+  const int pixel_height =
+      layout_.point_height > 0 ? height * layout_.height / layout_.point_height : height;
+  layout_ = WindowLayout::For(pixel_width, pixel_height, width, height);
+}
+
+// A new or resized surface is painted whole. The surface is the high-DPI drawable, in pixels; the
+// window's own size, in points, is what the pointer's positions are given in.
 bool WindowPicture::UseSurface(SDL_Surface* surface) {
-  if (surface == surface_ && surface->w == layout_.width && surface->h == layout_.height) {
+  int points_w = 0, points_h = 0;
+  sdl.SDL_GetWindowSize(window_, &points_w, &points_h);
+  if (surface == surface_ && surface->w == layout_.width && surface->h == layout_.height &&
+      points_w == layout_.point_width && points_h == layout_.point_height) {
     return false;
   }
   surface_ = surface;
-  Resized(surface->w, surface->h);
+  layout_ = WindowLayout::For(surface->w, surface->h, points_w, points_h);
   for (std::size_t i = 0; i < mapped_.size(); ++i) {
     const platform::Rgb& c = platform::kDefaultPalette[i];
     mapped_[i] = sdl.SDL_MapRGB(surface->format, c.r, c.g, c.b);

@@ -18,7 +18,9 @@ namespace host {
 class WindowPicture {
  public:
   void Attach(SDL_Window* window);
-  void Resized(int width, int height) { layout_ = WindowLayout::For(width, height); }
+  // The window is now width x height points; its drawable keeps the pixels per point it had
+  // until the next Show finds the new surface.
+  void Resized(int width, int height);
   const WindowLayout& layout() const { return layout_; }
   // Shows `composed` (640x480 colour indices). False when nothing needed showing.
   bool Show(const std::uint8_t* composed, bool whole);

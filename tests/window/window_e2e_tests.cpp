@@ -164,6 +164,22 @@ TEST_F(RealWindowTest, AResizedWindowIsLetterboxedAndClosingItEndsWith0) {
   EXPECT_EQ(ExitStatus(), headless_status) << Desk16Errors();
 }
 
+// --stats names the scale in use in drawable pixels; on an X server a point is a pixel.
+TEST_F(RealWindowTest, StatsNameTheScaleInDrawablePixels) {
+  std::vector<std::string> names;
+  std::vector<Screen> shots;
+  ASSERT_EQ(RunHeadless(TourScript(ClockLineForTheNext(20s), {}, "", names), names, shots), 0);
+  StartWindow({"--scale", "2", "--stats"}, DataDir());
+  ASSERT_EQ(WaitForPicture(shots[0], {2, 0, 0}, "stats-scale2"), "");
+  std::string error;
+  ASSERT_TRUE(x_.AskToClose(window_, error)) << error;
+  EXPECT_EQ(ExitStatus(), 0) << Desk16Errors();
+  EXPECT_NE(Desk16Errors().find(
+                "  scale: 2 drawable pixels a screen pixel (drawable 1280x960, window 1280x960)\n"),
+            std::string::npos)
+      << Desk16Errors();
+}
+
 // Without its icon files the desktop shows the error report in the window; a key ends the run
 // with status 1, and so does closing the window while the report waits.
 TEST_F(RealWindowTest, TheErrorReportShowsAndEndsWith1ByKeyOrByClosing) {
