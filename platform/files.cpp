@@ -22,11 +22,15 @@ namespace {
 // The failure that opening `name` for reading meets, or nullptr when it can be opened. Only a
 // regular file is read: a directory, a device or a pipe is refused like a directory, so that
 // opening never waits for a writer and reading never runs on without end.
-const char* OpenFailure(const std::filesystem::path& name) {
+const char* OpenFailure(const std::filesystem::path& name, std::string& detail) {
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::file_status status = fs::status(name, error);
   if (error == std::errc::permission_denied) return "Permission denied";
+  if (error == std::errc::too_many_symbolic_link_levels) {
+    detail += " (a loop of symbolic links)";
+    return "Path/File access error";
+  }
   if (status.type() == fs::file_type::not_found || error) {
     const fs::path parent = name.parent_path();
     if (!parent.empty() && !fs::is_directory(parent, error)) return "Path not found";
@@ -36,15 +40,33 @@ const char* OpenFailure(const std::filesystem::path& name) {
   return nullptr;
 }
 
-// The whole file, or false when it cannot be read. A file too big to hold is "Out of memory".
-// Plain POSIX reads: an ifstream would pull the whole locale library into the web page's program.
-bool ReadWhole(const std::filesystem::path& path, std::string_view name, std::string& contents) {
+// The platform's message for a failure of the system's file calls.
+const char* FailureOf(int error) {
+  switch (error) {
+    case ENOENT: return "File not found";
+    case ENOTDIR: return "Path not found";
+    case EACCES:
+    case EPERM: return "Permission denied";
+    case ENOMEM: return "Out of memory";
+    case EMFILE:
+    case ENFILE: return "Too many files";
+    case EISDIR:
+    case ENXIO:
+    case ELOOP: return "Path/File access error";
+    default: return "Device I/O error";  // EIO, and whatever else the disk answers
+  }
+}
+
+// The whole file, or the system's error number when it cannot be read. A file too big to hold
+// is "Out of memory". Plain POSIX reads: an ifstream would pull the whole locale library into
+// the web page's program.
+int ReadWhole(const std::filesystem::path& path, std::string_view name, std::string& contents) {
   int fd;
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
-  bool whole = true;
+  if (fd < 0) return errno;
+  int failure = 0;
   try {
     struct stat info {};
     if (::fstat(fd, &info) == 0 && info.st_size > 0) {
@@ -57,7 +79,7 @@ bool ReadWhole(const std::filesystem::path& path, std::string_view name, std::st
       const ssize_t got = ::read(fd, block, sizeof block);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) {
-        whole = got == 0;
+        if (got < 0) failure = errno;
         break;
       }
       contents.append(block, static_cast<std::size_t>(got));
@@ -70,7 +92,7 @@ bool ReadWhole(const std::filesystem::path& path, std::string_view name, std::st
     Fail("Out of memory", name);
   }
   ::close(fd);
-  return whole;
+  return failure;
 }
 
 // A file is kept only once it was last written a while before it was read: a file rewritten
@@ -101,6 +123,7 @@ void Files::Reset() {
   kept_.clear();
   opens_ = 0;
   disk_reads_ = 0;
+  last_opened_.clear();
 }
 
 // The file's contents: those kept from an earlier opening while its stamp is the same, else read
@@ -115,7 +138,9 @@ std::string Files::Contents(const std::string& name) {
   }
   const std::int64_t now = std::time(nullptr);
   std::string contents;
-  if (!ReadWhole(std::filesystem::path{name}, name, contents)) Fail("Permission denied", name);
+  if (const int failure = ReadWhole(std::filesystem::path{name}, name, contents)) {
+    Fail(FailureOf(failure), name);
+  }
   ++disk_reads_;
   if (stamped && stamp.size == contents.size() && contents.size() <= kLargestKept &&
       stamp.modified_s + kSettledSeconds <= now) {
@@ -135,17 +160,37 @@ void Files::Open(std::string_view name, int number) {
   if (number < 1 || number > kChannels) Fail("Bad file number", name);
   if (is_open(number)) Fail("File already open", name);
   const std::filesystem::path path{std::string(name)};
-  if (const char* failure = OpenFailure(path)) Fail(failure, name);
-  std::string contents = Contents(std::string(name));
-  Channel& opened = channel(number);
-  opened.reader = NumberReader(std::string(name), std::move(contents));
-  opened.open = true;
+  std::string detail(name);
+  if (const char* failure = OpenFailure(path, detail)) Fail(failure, detail);
+  // Memory can run out anywhere here, not only while reading: the run ends in the report.
+  bool held = true;
+  try {
+    std::string contents = Contents(std::string(name));
+    Channel& opened = channel(number);
+    opened.reader = NumberReader(std::string(name), std::move(contents));
+    opened.name = name;
+  } catch (const std::bad_alloc&) {
+    held = false;
+  }
+  if (!held) Fail("Out of memory", name);
+  channel(number).open = true;
+  last_opened_ = name;
   ++opens_;
 }
 
 std::int16_t Files::Read(int number) {
   if (!is_open(number)) Fail("Bad file number", "channel " + std::to_string(number));
-  return channel(number).reader.Next();
+  // An item as long as the file (one with no separator) may need more memory than is left.
+  Channel& reading = channel(number);
+  std::int16_t value = 0;
+  bool held = true;
+  try {
+    value = reading.reader.Next();
+  } catch (const std::bad_alloc&) {
+    held = false;
+  }
+  if (!held) Fail("Out of memory", reading.name);
+  return value;
 }
 
 void Files::Close(int number) {

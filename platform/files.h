@@ -27,12 +27,17 @@ class Files {
   static constexpr int kChannels = 2;
   void Reset();
   // Failures: "File not found", "Path not found", "File already open", "Bad file number",
-  // "Path/File access error" (a directory, device or pipe), "Permission denied", "Out of memory"
-  // (a file too big to hold).
+  // "Path/File access error" (a directory, device, pipe or loop of links), "Permission denied",
+  // "Out of memory" (a file too big to hold), "Too many files", "Device I/O error" (a read that
+  // fails). Reading a number can fail with "Out of memory" too, besides the number reader's own.
   void Open(std::string_view name, int channel);
   std::int16_t Read(int channel);  // "Bad file number" when the channel is not open
   void Close(int channel);         // a channel that is not open is ignored
   bool is_open(int channel) const;
+
+  // The file opened last, for the report of a failure that names none (a background whose size
+  // does not fit fails in the drawing, after its file is closed); empty before any.
+  const std::string& last_opened() const { return last_opened_; }
 
   // Openings that succeeded, and how many of them read the file from the disk.
   std::uint64_t opens() const { return opens_; }
@@ -42,6 +47,7 @@ class Files {
   struct Channel {
     bool open = false;
     NumberReader reader;
+    std::string name;
   };
   struct Kept {
     FileStamp stamp;
@@ -52,6 +58,7 @@ class Files {
   std::array<Channel, kChannels> channels_;
   std::unordered_map<std::string, Kept> kept_;  // by the name as opened
   std::uint64_t opens_ = 0, disk_reads_ = 0;
+  std::string last_opened_;
 };
 
 }  // namespace platform

@@ -34,7 +34,11 @@ void Machine::Fail(std::string_view message, std::string_view detail) {
   if (failing_) throw ProgramEnd{1};
   failing_ = true;
   std::string line = "desk16: " + std::string(message);
-  if (!detail.empty()) line += ": " + std::string(detail);
+  if (!detail.empty()) {
+    line += ": " + std::string(detail);
+  } else if (!files_.last_opened().empty()) {
+    line += ": " + files_.last_opened() + " (the last file read)";
+  }
   line += "\n";
   std::fputs(line.c_str(), stderr);
 

@@ -233,6 +233,37 @@ TEST_F(BadInputTest, APipeOrADeviceIsRefusedLikeADirectory) {
   EXPECT_EQ(Run().status, 0);
 }
 
+// A read that fails (the system's EIO: a link to this process's own memory, whose first page is
+// never mapped) and a loop of symbolic links end in the report with their own messages.
+TEST_F(BadInputTest, AFileThatCannotBeReadEndsInTheErrorReport) {
+  fs::remove(dir_.path() / "run.ico");
+  fs::create_symlink("/proc/self/mem", dir_.path() / "run.ico");
+  Outcome outcome = Run();
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.report, "desk16: Device I/O error: run.ico\n");
+
+  FreshData();
+  fs::remove(dir_.path() / "bg8.ico");
+  fs::create_symlink("loop.ico", dir_.path() / "bg8.ico");
+  fs::create_symlink("bg8.ico", dir_.path() / "loop.ico");
+  outcome = Run();
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.report, "desk16: Path/File access error: bg8.ico (a loop of symbolic links)\n");
+}
+
+// Memory that runs out after the file is read is "Out of memory" too: a file of 64 MB with no
+// separator is one item, which needs as much again and more while it grows.
+TEST_F(BadInputTest, MemoryRunningOutWhileReadingAnItemIsOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reports a failed allocation itself";
+#else
+  Write("run", std::string(64 << 20, '7'));
+  const Outcome outcome = RunLimited(100LL << 20);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.report, "desk16: Out of memory: run.ico\n");
+#endif
+}
+
 // A file too big to hold in memory, here a hole of 4 GiB in a process allowed 256 MiB more than it
 // uses, is "Out of memory". (Under AddressSanitizer a failed allocation stops the process, so
 // this runs only in the plain build.)
@@ -438,7 +469,7 @@ TEST_P(TileSizeTest, EveryHeightEitherFitsOrFailsWhereTheRulesSay) {
       EXPECT_EQ(status, -1) << report;
     } else {
       EXPECT_EQ(status, 1);
-      EXPECT_EQ(report, "desk16: Illegal function call\n");
+      EXPECT_EQ(report, "desk16: Illegal function call: bg8.ico (the last file read)\n");
     }
     const auto [last_x, last_y] = rules.copies.back();
     if (!rules.fails || last_y + h >= kBelowReport) {
