@@ -19,21 +19,30 @@ bool Failed(std::string& error) {
   return false;
 }
 
-// True when the regular file at `path` begins with the PNG signature. Opened without following
-// a link and without waiting, so that a name swapped for a FIFO cannot hold the program.
-bool HoldsPng(const std::filesystem::path& path) {
+enum class Holds { kPng, kOther, kUnreadable };
+
+// Whether the regular file at `path` begins with the PNG signature (kUnreadable with errno set
+// when it cannot be read). Opened without following a link and without waiting, so that a name
+// swapped for a FIFO cannot hold the program.
+Holds HeldIn(const std::filesystem::path& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return Holds::kUnreadable;
   std::array<unsigned char, kPngSignature.size()> head{};
   std::size_t got = 0;
   while (got < head.size()) {
     const ssize_t n = read(fd, head.data() + got, head.size() - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n < 0) {
+      const int error = errno;
+      close(fd);
+      errno = error;
+      return Holds::kUnreadable;
+    }
+    if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
   close(fd);
-  return got == head.size() && head == kPngSignature;
+  return got == head.size() && head == kPngSignature ? Holds::kPng : Holds::kOther;
 }
 
 // Whether a shot may be written at `path`; `mode` is what the new file should have.
@@ -55,7 +64,9 @@ bool MayWrite(const std::filesystem::path& path, mode_t& mode, std::string& erro
     error = "it is not a regular file; a shot replaces only an earlier shot";
     return false;
   }
-  if (!HoldsPng(path)) {
+  const Holds held = HeldIn(path);
+  if (held == Holds::kUnreadable) return Failed(error);
+  if (held == Holds::kOther) {
     error = "it is a file that is not a PNG picture; a shot replaces only an earlier shot";
     return false;
   }
