@@ -21,13 +21,6 @@
 namespace host {
 namespace {
 
-template <class... Handlers>
-struct Overloaded : Handlers... {
-  using Handlers::operator()...;
-};
-template <class... Handlers>
-Overloaded(Handlers...) -> Overloaded<Handlers...>;
-
 constexpr const char* kStartGone = "the directory desk16 was started in is gone";
 
 // Where a file the script names lies: a relative name under `base`, the directory desk16 was

@@ -45,6 +45,14 @@ struct ExpectStep {
 using Step =
     std::variant<ClockStep, MoveStep, ButtonStep, KeyStep, WaitStep, ShotStep, ExpectStep>;
 
+// One handler for each kind of step, for std::visit over a Step.
+template <class... Handlers>
+struct Overloaded : Handlers... {
+  using Handlers::operator()...;
+};
+template <class... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
+
 struct ScriptLine {
   int number = 0;  // the line of the script it came from, from 1
   Step step;

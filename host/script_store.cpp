@@ -5,13 +5,6 @@
 namespace host {
 namespace {
 
-template <class... Handlers>
-struct Overloaded : Handlers... {
-  using Handlers::operator()...;
-};
-template <class... Handlers>
-Overloaded(Handlers...) -> Overloaded<Handlers...>;
-
 constexpr std::size_t kClickSteps = 5;
 
 }  // namespace

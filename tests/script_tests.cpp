@@ -12,18 +12,11 @@ namespace {
 
 using host::ScriptLine;
 
-template <class... Handlers>
-struct Overloaded : Handlers... {
-  using Handlers::operator()...;
-};
-template <class... Handlers>
-Overloaded(Handlers...) -> Overloaded<Handlers...>;
-
 std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 std::string Describe(const host::Step& step) {
   return std::visit(
-      Overloaded{
+      host::Overloaded{
           [](const host::ClockStep& s) {
             const platform::ClockReading& r = s.reading;
             return "clock " + Two(r.hour) + ":" + Two(r.minute) + ":" + Two(r.second) + "." +
