@@ -21,27 +21,53 @@ add_compile_options(-fexceptions)
 include(${CMAKE_SOURCE_DIR}/cmake/core.cmake)
 
 set(PAGE_DIR ${CMAKE_BINARY_DIR}/page)
+set(SINGLE_DIR ${CMAKE_BINARY_DIR}/single)
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/web/*.cpp)
-add_executable(desk16 ${WEB_SOURCES} ${CMAKE_SOURCE_DIR}/host/run.cpp
-               ${CMAKE_SOURCE_DIR}/host/frame.cpp ${CMAKE_SOURCE_DIR}/host/pointer.cpp
-               ${CMAKE_SOURCE_DIR}/host/pointer_queue.cpp ${CMAKE_SOURCE_DIR}/host/local_clock.cpp
-               ${CMAKE_SOURCE_DIR}/host/key_queue.cpp)
-target_link_libraries(desk16 PRIVATE desk16_system)
-set_target_properties(desk16 PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PAGE_DIR})
+# The web host, compiled once and linked twice: the page's program, and the one-file page's.
+add_library(desk16_web_host OBJECT ${WEB_SOURCES} ${CMAKE_SOURCE_DIR}/host/run.cpp
+            ${CMAKE_SOURCE_DIR}/host/frame.cpp ${CMAKE_SOURCE_DIR}/host/pointer.cpp
+            ${CMAKE_SOURCE_DIR}/host/pointer_queue.cpp ${CMAKE_SOURCE_DIR}/host/local_clock.cpp
+            ${CMAKE_SOURCE_DIR}/host/key_queue.cpp)
+target_link_libraries(desk16_web_host PUBLIC desk16_system)
 
 # Every wait of the desktop is a poll that suspends the program and lets the browser run: full
 # ASYNCIFY, since the event loop reaches the polls through indirect calls too.
 # Memory grows as needed: an icon file is read whole, however large.
-target_link_options(desk16 PRIVATE -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
-                    -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1)
+set(PAGE_LINK_OPTIONS -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web
+    -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1)
 
 # The icon files, at /data in the program's file system; the web host starts in /data.
 file(GLOB ICON_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.ico)
 foreach(icon ${ICON_FILES})
   get_filename_component(icon_name ${icon} NAME)
-  target_link_options(desk16 PRIVATE "SHELL:--embed-file ${icon}@/data/${icon_name}")
+  list(APPEND PAGE_LINK_OPTIONS "SHELL:--embed-file ${icon}@/data/${icon_name}")
 endforeach()
-set_property(TARGET desk16 APPEND PROPERTY LINK_DEPENDS ${ICON_FILES})
+
+# desk16_page_program(TARGET DIR [LINK_OPTIONS...]): DIR/desk16.js and its program.
+function(desk16_page_program target dir)
+  add_executable(${target} $<TARGET_OBJECTS:desk16_web_host>)
+  target_link_libraries(${target} PRIVATE desk16_system)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME desk16 SUFFIX ".js"
+                        RUNTIME_OUTPUT_DIRECTORY ${dir})
+  target_link_options(${target} PRIVATE ${PAGE_LINK_OPTIONS} ${ARGN})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ICON_FILES})
+endfunction()
+
+desk16_page_program(desk16 ${PAGE_DIR})
+
+# The page as one file, single/desk16.html: the page's script and the program (with the icon
+# files) inside it, so that it runs opened from a file, where a page may fetch nothing.
+desk16_page_program(desk16_single_program ${CMAKE_BINARY_DIR}/single-program -sSINGLE_FILE=1)
+add_custom_command(
+  OUTPUT ${SINGLE_DIR}/desk16.html
+  COMMAND ${CMAKE_COMMAND} -DINDEX=${CMAKE_SOURCE_DIR}/host/web/index.html
+          -DPAGE_SCRIPT=${CMAKE_SOURCE_DIR}/host/web/page.js
+          -DPROGRAM=${CMAKE_BINARY_DIR}/single-program/desk16.js -DOUT=${SINGLE_DIR}/desk16.html
+          -P ${CMAKE_SOURCE_DIR}/host/web/single_file.cmake
+  DEPENDS desk16_single_program ${CMAKE_SOURCE_DIR}/host/web/index.html
+          ${CMAKE_SOURCE_DIR}/host/web/page.js ${CMAKE_SOURCE_DIR}/host/web/single_file.cmake
+  COMMENT "Building the page as one file, ${SINGLE_DIR}/desk16.html")
+add_custom_target(desk16_single_file ALL DEPENDS ${SINGLE_DIR}/desk16.html)
 
 foreach(page_file index.html page.js)
   configure_file(${CMAKE_SOURCE_DIR}/host/web/${page_file} ${PAGE_DIR}/${page_file} COPYONLY)

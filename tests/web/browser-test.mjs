@@ -3,9 +3,11 @@
 // the page rests while the desktop is idle, an input reaches the canvas within a display
 // refresh, the end message and its button, and the error report (error.script).
 //
-//   node browser-test.mjs --url URL --shots DIR [--chromium PATH] [--out DIR]
+//   node browser-test.mjs --url URL --shots DIR [--single-file desk16.html] [--chromium PATH]
+//                         [--out DIR]
 import assert from 'node:assert/strict';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import { parseArgs } from 'node:util';
 import {
@@ -18,6 +20,7 @@ const { values: options } = parseArgs({
     url: { type: 'string' },
     shots: { type: 'string' },
     chromium: { type: 'string' },
+    'single-file': { type: 'string' },
     out: { type: 'string', default: process.cwd() },
   },
 });
@@ -462,5 +465,21 @@ test('a paste types the clipboard\'s printable characters, and a megabyte does n
   await waitForShot(pasting, 'pasted-full', screenOf);
   await pasting.keyboard.press('Enter');
   await waitForShot(pasting, 'at-run', screenOf);
+  await context.close();
+});
+
+// The page as one file, opened from the file as from a USB stick: no server, nothing fetched.
+test('the page as one file, opened from file://, reaches the desktop and Shutdown', { skip: !options['single-file'] }, async () => {
+  const url = pathToFileURL(options['single-file']).href;
+  const { context, page: opened } = await openPage(browser, url, { width: 1400, height: 1000 });
+  const lines = [];
+  opened.on('console', (message) => lines.push(message.text()));
+  await waitForShot(opened, 'desktop', screenOf);
+  const shutdown = await pagePoint(opened, 300, 467);
+  await opened.mouse.click(shutdown.x, shutdown.y);
+  await opened.waitForFunction(() => desk16.state === 'ended', null, { timeout: kSettleMs });
+  assert.equal(await opened.evaluate(() => desk16.endStatus), 0);
+  assert.equal(await opened.locator('#ended').isVisible(), true);
+  assert.deepEqual(lines.filter((line) => /error|fail/i.test(line)), []);
   await context.close();
 });
