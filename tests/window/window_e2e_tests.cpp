@@ -92,10 +92,10 @@ const std::vector<Step> kTour = {
 
 // The headless script of `steps`, with a shot of the screen and pointer before the first and
 // after each, then `ending`; `names` gets the shot files' names.
-std::string TourScript(const std::string& clock_line, const std::vector<Step>& steps,
-                       const std::string& ending, std::vector<std::string>& names) {
+std::string TourScript(const std::vector<Step>& steps, const std::string& ending,
+                       std::vector<std::string>& names) {
   names = {"start.png"};
-  std::string script = clock_line + "shot start.png pointer\n";
+  std::string script = "shot start.png pointer\n";
   for (const Step& step : steps) {
     names.push_back(std::string(step.name) + ".png");
     script += ScriptLine(step) + "wait 50\nshot " + names.back() + " pointer\n";
@@ -109,10 +109,9 @@ TEST_P(RealWindowTourTest, EveryStepLooksAsHeadlessAndShutdownEndsWith0) {
   const int scale = GetParam();
   const Placement placement{scale, 0, 0};
   std::vector<std::string> names;
-  std::vector<Screen> shots;
-  const std::string script =
-      TourScript(ClockLineForTheNext(20s), kTour, ScriptLine(kShutdown), names);
-  const int headless_status = RunHeadless(script, names, shots);
+  std::vector<Picture> shots;
+  const std::string script = TourScript(kTour, ScriptLine(kShutdown), names);
+  const int headless_status = RunHeadlessAtEveryMinute(script, names, shots);
   ASSERT_EQ(headless_status, 0);
 
   StartWindow({"--scale", std::to_string(scale)}, DataDir());
@@ -138,9 +137,9 @@ TEST_F(RealWindowTest, AResizedWindowIsLetterboxedAndClosingItEndsWith0) {
   const std::vector<Step> moves = {{"pointer-at-100-50", Act::kMove, 100, 50},
                                    {"pointer-at-the-last-pixel", Act::kMove, 639, 479}};
   std::vector<std::string> names;
-  std::vector<Screen> shots;
+  std::vector<Picture> shots;
   const int headless_status =
-      RunHeadless(TourScript(ClockLineForTheNext(20s), moves, "", names), names, shots);
+      RunHeadlessAtEveryMinute(TourScript(moves, "", names), names, shots);
   ASSERT_EQ(headless_status, 0);
 
   StartWindow({"--scale", "1"}, DataDir());
@@ -167,8 +166,8 @@ TEST_F(RealWindowTest, AResizedWindowIsLetterboxedAndClosingItEndsWith0) {
 // --stats names the scale in use in drawable pixels; on an X server a point is a pixel.
 TEST_F(RealWindowTest, StatsNameTheScaleInDrawablePixels) {
   std::vector<std::string> names;
-  std::vector<Screen> shots;
-  ASSERT_EQ(RunHeadless(TourScript(ClockLineForTheNext(20s), {}, "", names), names, shots), 0);
+  std::vector<Picture> shots;
+  ASSERT_EQ(RunHeadlessAtEveryMinute(TourScript({}, "", names), names, shots), 0);
   StartWindow({"--scale", "2", "--stats"}, DataDir());
   ASSERT_EQ(WaitForPicture(shots[0], {2, 0, 0}, "stats-scale2"), "");
   std::string error;
@@ -223,11 +222,10 @@ TEST_F(RealWindowTest, EndingTheWindowFromOutsideGivesOneLineAtMost) {
       {"destroyed by another client", {"windowclose"}, 0, destroyed},
       {"its client killed, as xkill does", {"windowkill"}, 0, destroyed},
   };
-  std::vector<Screen> shots;
+  std::vector<Picture> shots;
   // Started, and shown running (not still starting) before it is ended.
   auto start = [&](const std::string& name) {
-    const std::string script = ClockLineForTheNext(20s) + "shot start.png pointer\n";
-    ASSERT_EQ(RunHeadless(script, {"start.png"}, shots), 0);
+    ASSERT_EQ(RunHeadlessAtEveryMinute("shot start.png pointer\n", {"start.png"}, shots), 0);
     StartWindow({"--scale", "1"}, DataDir());
     ASSERT_EQ(WaitForPicture(shots[0], {1, 0, 0}, name), "");
   };

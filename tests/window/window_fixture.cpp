@@ -57,8 +57,8 @@ bool InPicture(const Placement& p, int wx, int wy) {
          wy < p.top + kScreenHeight * p.scale;
 }
 
-std::string FirstDifference(const Screen& actual, const Screen& expected) {
-  int differing = 0;
+std::string FirstDifference(const Screen& actual, const Screen& expected, int& differing) {
+  differing = 0;
   std::string first;
   for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {
@@ -105,10 +105,11 @@ void RealWindowTest::Xdo(const std::vector<std::string>& args) {
   launch.argv = {"xdotool"};
   launch.argv.insert(launch.argv.end(), args.begin(), args.end());
   launch.env = {"DISPLAY=" + display_.name()};
-  Outcome outcome = RunToEnd(launch, 10s, dir_.path());
+  Outcome outcome = RunToEnd(launch, kPatience, dir_.path());
   std::string command;
   for (const std::string& arg : args) command += " " + arg;
-  ASSERT_TRUE(outcome.status) << "xdotool" << command << " did not end within 10 s";
+  ASSERT_TRUE(outcome.status) << "xdotool" << command << " did not end within "
+                              << kPatience.count() << " s";
   ASSERT_EQ(*outcome.status, 0) << "xdotool" << command << ": " << outcome.err;
 }
 
@@ -128,9 +129,9 @@ void RealWindowTest::StartWindow(const std::vector<std::string>& args, const fs:
                  "--onlyvisible", "--pid",   std::to_string(desk16_.pid()),
                  "--name",        "^Desk16$"};
   search.env = {"DISPLAY=" + display_.name()};
-  Outcome found = RunToEnd(search, 15s, dir_.path());
-  ASSERT_TRUE(found.status) << "no Desk16 window was mapped within 15 s; desk16 said: "
-                            << Desk16Errors();
+  Outcome found = RunToEnd(search, kPatience, dir_.path());
+  ASSERT_TRUE(found.status) << "no Desk16 window was mapped within " << kPatience.count()
+                            << " s; desk16 said: " << Desk16Errors();
   window_ = std::stoul(found.out);
   ASSERT_NE(window_, 0u) << found.out;
   Xdo({"windowfocus", std::to_string(window_)});
@@ -167,15 +168,27 @@ std::string RealWindowTest::ReadScreen(const Placement& placement, Screen& scree
   return "";
 }
 
-std::string RealWindowTest::WaitForPicture(const Screen& expected, const Placement& placement,
+std::string RealWindowTest::WaitForPicture(const Picture& expected, const Placement& placement,
                                            const std::string& name) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
   Screen actual;
   std::string difference;
+  std::size_t closest = 0;
   for (;;) {
     difference = ReadScreen(placement, actual);
-    if (difference.empty()) difference = FirstDifference(actual, expected);
-    if (difference.empty()) return "";
+    if (difference.empty()) {
+      int fewest = -1;
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        int differing = 0;
+        std::string first = FirstDifference(actual, expected[i], differing);
+        if (first.empty()) return "";
+        if (fewest < 0 || differing < fewest) {
+          fewest = differing;
+          closest = i;
+          difference = first;
+        }
+      }
+    }
     if (std::chrono::steady_clock::now() >= deadline) break;
     std::this_thread::sleep_for(30ms);
   }
@@ -183,7 +196,7 @@ std::string RealWindowTest::WaitForPicture(const Screen& expected, const Placeme
   std::error_code ignored;
   fs::create_directories(failures, ignored);
   const std::string stem = (failures / name).string();
-  WritePicture(stem + ".png", expected);
+  WritePicture(stem + ".png", expected[closest]);
   if (!actual.empty()) WritePicture(stem + ".ACTUAL.png", actual);
   return name + ": " + difference + " (pictures in " + failures.string() + ")";
 }
@@ -214,27 +227,45 @@ std::vector<std::string> Desk16Environment() {
           "/tests/window/lsan.supp:print_suppressions=0"};
 }
 
-std::string ClockLineForTheNext(std::chrono::seconds needed) {
-  for (;;) {
-    const auto now = std::chrono::system_clock::now();
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
-        1000;
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    // Seconds into the minute the desktop shows: it turns over at hh:mm:59.5.
-    const double shown = std::fmod(local.tm_sec + ms / 1000.0 + 0.5, 60.0);
-    if (shown >= 1.0 && shown + static_cast<double>(needed.count()) < 60.0) {
-      char line[64];
-      std::snprintf(line, sizeof line, "clock %02d:%02d:%02d.%02d %02d-%02d-%04d\n", local.tm_hour,
-                    local.tm_min, std::min(local.tm_sec, 59), static_cast<int>(ms / 10),
-                    local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
-      return line;
-    }
-    std::this_thread::sleep_for(
-        std::chrono::duration<double>(shown < 1.0 ? 1.0 - shown : 61.0 - shown));
+std::string ClockLine(std::chrono::system_clock::time_point at) {
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count() % 1000;
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(at);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char line[64];
+  std::snprintf(line, sizeof line, "clock %02d:%02d:%02d.%02d %02d-%02d-%04d\n", local.tm_hour,
+                local.tm_min, std::min(local.tm_sec, 59), static_cast<int>(ms / 10),
+                local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
+  return line;
+}
+
+std::vector<std::string> ClockLines() {
+  const auto now = std::chrono::system_clock::now();
+  std::vector<std::string> lines;
+  for (int minutes = -1; minutes <= 2; ++minutes) {
+    lines.push_back(ClockLine(now + std::chrono::minutes(minutes)));
   }
+  return lines;
+}
+
+int RealWindowTest::RunHeadlessAtEveryMinute(const std::string& script,
+                                             const std::vector<std::string>& shot_names,
+                                             std::vector<Picture>& pictures,
+                                             const fs::path& data) {
+  pictures.assign(shot_names.size(), Picture{});
+  int status = 0;
+  bool first = true;
+  for (const std::string& clock : ClockLines()) {
+    std::vector<Screen> shots;
+    const int ran = RunHeadless(clock + script, shot_names, shots, data);
+    EXPECT_TRUE(first || ran == status) << "the headless run ended with " << ran << " after "
+                                        << clock << " but " << status << " before";
+    status = first ? ran : status;
+    first = false;
+    for (std::size_t i = 0; i < shots.size(); ++i) pictures[i].push_back(std::move(shots[i]));
+  }
+  return status;
 }
 
 }  // namespace window_test

@@ -19,10 +19,19 @@ namespace window_test {
 
 using namespace std::chrono_literals;
 
+// How long a test waits for a step to show (a picture, a window, an exit) before it fails: long,
+// so that a busy machine is slow but never wrong.
+constexpr std::chrono::seconds kPatience{60};
+
 // 640x480 colour indices; kNoColour where the window showed no palette colour, or a block of a
 // scaled pixel that was not one colour.
 using Screen = std::vector<std::uint8_t>;
 constexpr std::uint8_t kNoColour = 255;
+
+// What the window may show at one step: the same screen as it looks at each minute the taskbar's
+// clock can show while the test runs. The window shows the real local time, so a step's picture
+// is right when it is any of them.
+using Picture = std::vector<Screen>;
 
 // Where the test expects the picture in the window.
 struct Placement {
@@ -45,21 +54,32 @@ class RealWindowTest : public ::testing::Test {
   // goes to desk16.err in the scratch directory, or to `errors_to_` when that is set.
   void StartWindow(const std::vector<std::string>& args, const std::filesystem::path& data);
   // desk16's exit status, waiting at most `timeout`; -1 if it is still running then.
-  int ExitStatus(std::chrono::milliseconds timeout = 10s);
+  int ExitStatus(std::chrono::milliseconds timeout = kPatience);
   std::string Desk16Errors() const { return ReadFile(dir_.path() / "desk16.err"); }
 
   // Reads the window into a screen of colour indices, checking that every scaled block is one
   // colour and everything around the picture is black. Returns what is wrong, or "".
   std::string ReadScreen(const Placement& placement, Screen& screen);
-  // Waits (at most 10 s) until the window shows `expected`; returns "" or the last difference,
-  // having written the window's picture as NAME.ACTUAL.png and the expected one as NAME.png.
-  std::string WaitForPicture(const Screen& expected, const Placement& placement,
+  // Waits (at most kPatience) until the window shows `expected` (any of its screens); returns ""
+  // or the last difference, having written the window's picture as NAME.ACTUAL.png and the
+  // expected screen closest to it as NAME.png.
+  std::string WaitForPicture(const Picture& expected, const Placement& placement,
                              const std::string& name);
+  std::string WaitForPicture(const Screen& expected, const Placement& placement,
+                             const std::string& name) {
+    return WaitForPicture(Picture{expected}, placement, name);
+  }
 
   // Runs `script` headless in the scratch directory with the icon files of `data`; returns the
   // exit status and fills `shots` with the pictures of the shot files named.
   int RunHeadless(const std::string& script, const std::vector<std::string>& shot_names,
                   std::vector<Screen>& shots, const std::filesystem::path& data = DataDir());
+  // The same, once for each minute the window's clock can show during the test (ClockLines),
+  // `script` run after the clock line: pictures[i] holds shot i of every run.
+  int RunHeadlessAtEveryMinute(const std::string& script,
+                               const std::vector<std::string>& shot_names,
+                               std::vector<Picture>& pictures,
+                               const std::filesystem::path& data = DataDir());
 
   ScratchDir dir_;
   VirtualDisplay display_;
@@ -73,9 +93,12 @@ class RealWindowTest : public ::testing::Test {
 // suppression of libdbus's allocations (tests/window/lsan.supp).
 std::vector<std::string> Desk16Environment();
 
-// "clock HH:MM:SS.hh MM-DD-YYYY" for the local time now, once the minute the desktop shows
-// (its seconds rounded from the hundredths) will stay the same for `needed`: the call waits
-// for the next minute when it would not.
-std::string ClockLineForTheNext(std::chrono::seconds needed);
+// "clock HH:MM:SS.hh MM-DD-YYYY" for the local time at `at`.
+std::string ClockLine(std::chrono::system_clock::time_point at);
+
+// The clock lines for a minute before now, now, and one and two minutes on: while a test of up
+// to two minutes runs, the window's clock (real local time) shows the minute one of them shows
+// in the headless run at the same step, whatever the virtual time a script's waits add.
+std::vector<std::string> ClockLines();
 
 }  // namespace window_test

@@ -32,14 +32,14 @@ std::uint32_t Channel(unsigned long pixel, unsigned long mask) {
 
 // Reads the display number Xvfb writes once it accepts connections.
 bool ReadDisplayNumber(int fd, std::string& number, std::string& error) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   char c = 0;
   while (number.empty() || c != '\n') {
     auto left =
         std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd waiting{fd, POLLIN, 0};
     if (left.count() <= 0 || poll(&waiting, 1, static_cast<int>(left.count())) <= 0) {
-      error = "Xvfb did not report a display within 15 s";
+      error = "Xvfb did not report a display within 60 s";
       return false;
     }
     if (read(fd, &c, 1) != 1) {
