@@ -12,6 +12,7 @@
 #include "host/png.h"
 #include "platform/video.h"
 #include "tests/machine_fixture.h"
+#include "tests/sixteen_colours.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST(Png, RoundTripGivesBackEveryIndex) {
   EXPECT_TRUE(read == written);
 }
 
-TEST(Png, FileIsEightBitIndexedWithTheDefaultPalette) {
+TEST(Png, FileIsEightBitIndexedWithTheSixteenColours) {
   ScratchDir dir;
   std::vector<std::uint8_t> pixels = Pattern(3, 2);
   std::string error;
@@ -64,11 +65,12 @@ TEST(Png, FileIsEightBitIndexedWithTheDefaultPalette) {
   ASSERT_NE(plte, std::string::npos);
   ASSERT_EQ(BigEndian(bytes, plte - 4), 48u);
   for (int i = 0; i < 16; ++i) {
-    const platform::Rgb& c = platform::kDefaultPalette[i];
-    std::size_t at = plte + 4 + 3 * i;
-    EXPECT_EQ(static_cast<std::uint8_t>(bytes[at]), c.r) << i;
-    EXPECT_EQ(static_cast<std::uint8_t>(bytes[at + 1]), c.g) << i;
-    EXPECT_EQ(static_cast<std::uint8_t>(bytes[at + 2]), c.b) << i;
+    const std::size_t at = plte + 4 + 3 * i;
+    const std::uint32_t rgb = static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at])) << 16 |
+                              static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + 1])) << 8 |
+                              static_cast<std::uint8_t>(bytes[at + 2]);
+    EXPECT_EQ(rgb, sixteen_colours::kTable[i].rgb) << "colour " << i << ", "
+                                                   << sixteen_colours::kTable[i].name;
   }
 }
 

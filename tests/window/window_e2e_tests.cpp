@@ -6,9 +6,11 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "tests/sixteen_colours.h"
 #include "tests/window/window_fixture.h"
 
 namespace window_test {
@@ -203,6 +205,30 @@ TEST_F(RealWindowTest, TheErrorReportShowsAndEndsWith1ByKeyOrByClosing) {
   std::string error;
   ASSERT_TRUE(x_.AskToClose(window_, error)) << error;
   EXPECT_EQ(ExitStatus(), by_end);
+}
+
+// A background of all 16 colours: the window shows each as the table of the colours has it
+// (the pixels are read back as RGB and named by that table, not by the hosts' palette).
+TEST_F(RealWindowTest, EveryColourReachesTheWindowAsTheTableHasIt) {
+  const fs::path data = dir_.path() / "all-colours";
+  fs::create_directories(data);
+  for (const auto& entry : fs::directory_iterator(DataDir())) {
+    if (entry.path().extension() == ".ico") fs::copy_file(entry.path(), data / entry.path().filename());
+  }
+  dir_.Write("all-colours/bg8.ico", sixteen_colours::kAllColoursTile);
+  std::vector<Picture> shots;
+  ASSERT_EQ(RunHeadlessAtEveryMinute("shot colours.png pointer\n", {"colours.png"}, shots, data), 0);
+  for (int i = 0; i < 16; ++i) {
+    ASSERT_NE(std::count(shots[0][0].begin(), shots[0][0].end(), i), 0) << "no colour " << i;
+  }
+  for (int scale : {1, 2}) {
+    StartWindow({"--scale", std::to_string(scale)}, data);
+    EXPECT_EQ(WaitForPicture(shots[0], {scale, 0, 0}, "all-colours-scale" + std::to_string(scale)),
+              "");
+    std::string error;
+    ASSERT_TRUE(x_.AskToClose(window_, error)) << error;
+    EXPECT_EQ(ExitStatus(), 0);
+  }
 }
 
 // However the window is ended from outside (a signal, another client destroying the window or

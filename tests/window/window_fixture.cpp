@@ -12,6 +12,7 @@
 
 #include "host/png.h"
 #include "platform/video.h"
+#include "tests/sixteen_colours.h"
 
 namespace window_test {
 namespace {
@@ -25,12 +26,11 @@ bool InCi() {
   return ci != nullptr && std::string(ci) == "true";
 }
 
+// The colour index of a window pixel, by the table of the 16 colours (not the hosts' palette):
+// a colour the window shows wrong reads as no colour, and no picture matches.
 std::uint8_t PaletteIndex(std::uint32_t rgb) {
-  for (std::size_t i = 0; i < platform::kDefaultPalette.size(); ++i) {
-    const platform::Rgb& c = platform::kDefaultPalette[i];
-    if (rgb == (std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b)) {
-      return static_cast<std::uint8_t>(i);
-    }
+  for (std::size_t i = 0; i < sixteen_colours::kTable.size(); ++i) {
+    if (rgb == sixteen_colours::kTable[i].rgb) return static_cast<std::uint8_t>(i);
   }
   return kNoColour;
 }
