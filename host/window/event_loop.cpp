@@ -129,7 +129,7 @@ bool SdlHost::PlayPoll() {
             kFrameTime - (StatsClock::now() - last_present_));
         ahead = std::clamp<long long>(left.count(), 1, ahead);
       }
-      if (sdl.SDL_WaitEventTimeout(&event, static_cast<int>(ahead)) == 1) HandlePlayEvent(event);
+      if (WaitEvent(event, static_cast<int>(ahead))) HandlePlayEvent(event);
     }
     PresentIfDue();
     capture_.EndPoll();
@@ -335,6 +335,13 @@ void SdlHost::Rest() {
 // ran out. SDL's own wait is not used on X: while it waits, every event it reads makes it send a
 // wake-up message to the window through a second connection, and the last of those, sent as the
 // click on Shutdown is read, could reach the server after the window was destroyed by the first.
+// The window's next event, waited for at most `timeout_ms`; false if none came. On X it waits by
+// the connection (WaitForX), for the reason given there.
+bool SdlHost::WaitEvent(SDL_Event& event, int timeout_ms) {
+  if (!x_.installed()) return sdl.SDL_WaitEventTimeout(&event, timeout_ms) == 1;
+  return WaitForX(timeout_ms) && sdl.SDL_PollEvent(&event) == 1;
+}
+
 bool SdlHost::WaitForX(int timeout_ms) {
   if (x_.EventsQueued()) return true;
   pollfd connection{x_.fd(), POLLIN, 0};

@@ -68,6 +68,7 @@ class SdlHost : public platform::HostPort {
   void PresentIfDue();
   bool Present();
   void Rest();
+  bool WaitEvent(SDL_Event& event, int timeout_ms);
   bool WaitForX(int timeout_ms);
 
   WindowOptions options_;

@@ -138,13 +138,13 @@ TEST_P(RecordedSessionTest, ReplaysHeadlessAndPlaysInTheWindowAsTheWindowShowedI
   const Placement placement{scale, 0, 0};
   // What the window must show after each deed, from headless shots of the same deeds.
   std::vector<std::string> names;
-  std::string script = ClockLineForTheNext(40s) + "wait 10\n";
+  std::string script = "wait 10\n";
   for (const Deed& deed : kSession) {
     names.push_back(std::string(deed.name) + ".png");
     script += deed.script + "\nwait 100\nshot " + names.back() + " pointer\n";
   }
-  std::vector<Screen> expected;
-  ASSERT_EQ(RunHeadless(script, names, expected), 0);
+  std::vector<Picture> expected;
+  ASSERT_EQ(RunHeadlessAtEveryMinute(script, names, expected), 0);
 
   const fs::path shots = dir_.path() / "shots", recording = dir_.path() / "session.script";
   fs::create_directories(shots);
@@ -164,7 +164,9 @@ TEST_P(RecordedSessionTest, ReplaysHeadlessAndPlaysInTheWindowAsTheWindowShowedI
     ASSERT_FALSE(screenshots.back().empty()) << "no screenshot after " << kSession[i].name;
     ASSERT_EQ(screenshots.back().filename().string().rfind("desk16-", 0), 0u);
     window_pictures.push_back(ReadPicture(screenshots.back()));
-    EXPECT_TRUE(window_pictures.back() == expected[i]) << kSession[i].name;
+    EXPECT_NE(std::find(expected[i].begin(), expected[i].end(), window_pictures.back()),
+              expected[i].end())
+        << kSession[i].name;
   }
   Xdo({"mousemove", "--window", id, std::to_string(placement.WindowX(300)),
        std::to_string(placement.WindowY(467)), "click", "1"});
@@ -205,15 +207,19 @@ TEST_P(RecordedSessionTest, ReplaysHeadlessAndPlaysInTheWindowAsTheWindowShowedI
   std::size_t next = 1;  // the first picture may stand before the film begins
   // A picture that stands for two deeds in a row (the Control Panel held and released) is one
   // frame.
+  auto shows = [&](const Screen& picture, std::size_t deed) {
+    return std::find(expected[deed].begin(), expected[deed].end(), picture) != expected[deed].end();
+  };
   for (const FilmFrame& frame : film.frames) {
-    while (next < expected.size() && frame.picture == expected[next]) ++next;
+    while (next < expected.size() && shows(frame.picture, next)) ++next;
   }
   if (next < expected.size()) {
     std::size_t fewest = 0;
     long least = -1;
     for (std::size_t i = 0; i < film.frames.size(); ++i) {
       long differ = 0;
-      for (std::size_t k = 0; k < expected[next].size(); ++k) differ += film.frames[i].picture[k] != expected[next][k];
+      const Screen& want = expected[next][1];  // the screen at the minute the test started
+      for (std::size_t k = 0; k < want.size(); ++k) differ += film.frames[i].picture[k] != want[k];
       if (least < 0 || differ < least) least = differ, fewest = i;
     }
     ADD_FAILURE() << "the played film never showed " << kSession[next].name << "; frame " << fewest
