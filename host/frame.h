@@ -4,6 +4,7 @@
 // changed since they last showed it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -57,6 +58,33 @@ class LastShown {
  private:
   PictureState picture_;
   bool known_ = false;
+};
+
+// The screen as the last poll saw it, for the hosts that rest while nothing happens. The desktop
+// may draw the same picture again on every pass (the Control Panel window while its button is
+// held): the video memory's change counter moves, but no pixel differs once the pass is over,
+// and that is no news. The pixels are compared only when the counter has moved.
+class ScreenAtPoll {
+ public:
+  void Forget() { known_ = false; }
+  // True when the screen differs from what the last call saw.
+  bool Changed(const platform::Video& video) {
+    if (known_ && video.generation() == generation_) return false;
+    const std::uint8_t* pixels = video.pixels();
+    const bool changed = !known_ || video.graphics_mode() != graphics_ ||
+                         !std::equal(pixels, pixels + kFramePixels, pixels_.begin());
+    if (changed) std::copy(pixels, pixels + kFramePixels, pixels_.begin());
+    known_ = true;
+    generation_ = video.generation();
+    graphics_ = video.graphics_mode();
+    return changed;
+  }
+
+ private:
+  bool known_ = false;
+  std::uint64_t generation_ = 0;
+  bool graphics_ = false;
+  std::vector<std::uint8_t> pixels_ = std::vector<std::uint8_t>(kFramePixels);
 };
 
 }  // namespace host

@@ -38,31 +38,6 @@ Seen SeenNow() {
   return {machine.mouse().generation(), machine.keyboard().taken()};
 }
 
-// The screen as the last poll saw it. The desktop may draw the same picture again on every pass
-// (the Control Panel window while its button is held); that is no news, and the page rests.
-class ScreenAtPoll {
- public:
-  void Forget() { known_ = false; }
-  // True when the screen differs from what the last call saw.
-  bool Changed(const platform::Video& video) {
-    if (known_ && video.generation() == generation_) return false;
-    const std::uint8_t* pixels = video.pixels();
-    bool changed = !known_ || video.graphics_mode() != graphics_ ||
-                   !std::equal(pixels, pixels + kFramePixels, pixels_.begin());
-    if (changed) std::copy(pixels, pixels + kFramePixels, pixels_.begin());
-    known_ = true;
-    generation_ = video.generation();
-    graphics_ = video.graphics_mode();
-    return changed;
-  }
-
- private:
-  bool known_ = false;
-  std::uint64_t generation_ = 0;
-  bool graphics_ = false;
-  std::vector<std::uint8_t> pixels_ = std::vector<std::uint8_t>(kFramePixels);
-};
-
 std::array<std::uint32_t, 16> RgbaPalette() {
   std::array<std::uint32_t, 16> rgba{};
   for (std::size_t i = 0; i < rgba.size(); ++i) {
