@@ -485,18 +485,15 @@ TEST_F(CommandLineTest, AnIdleWindowRestsToTheClockAndSigtermEndsItWithStatus0) 
   std::smatch frames, polls, rests;
   ASSERT_TRUE(std::regex_search(stats, frames, std::regex("frames presented: (\\d+)"))) << stats;
   ASSERT_TRUE(std::regex_search(stats, polls, std::regex("polls: (\\d+)"))) << stats;
-  ASSERT_TRUE(std::regex_search(
-      stats, rests,
-      std::regex("rests: (\\d+): (\\d+) to the clock's half second, (\\d+) to a due frame")))
+  ASSERT_TRUE(std::regex_search(stats, rests,
+                                std::regex("rests: (\\d+): (\\d+) to the clock's half second")))
       << stats;
   const long frame_count = std::stol(frames[1]), poll_count = std::stol(polls[1]);
-  const long rest_count = std::stol(rests[1]), to_clock = std::stol(rests[2]),
-             to_frame = std::stol(rests[3]);
+  const long rest_count = std::stol(rests[1]), to_clock = std::stol(rests[2]);
   // The desktop's first frame, and one more if the minute turned meanwhile.
   EXPECT_GE(frame_count, 1) << stats;
   EXPECT_LE(frame_count, 2) << stats;
   EXPECT_LE(to_clock, elapsed_ms / 500 + 1) << "woke before the clock's half second\n" << stats;
-  EXPECT_LE(to_frame, frame_count) << stats;
   // Each wake-up lets the desktop poll again once before the host rests: a host that polled on
   // without resting (or with naps too short to count) shows many polls per rest.
   EXPECT_LE(poll_count, 2 * (rest_count + frame_count) + 2) << stats;

@@ -21,8 +21,6 @@ constexpr int kLargestDefaultScale = 3;
 // that long for its frame, and a flood of pointer moves is still not presented move by move.
 constexpr std::chrono::milliseconds kFrameTime{8};
 
-Seen SeenNow() { return {PictureNow(), platform::TheMachine().keyboard().taken()}; }
-
 int DefaultScale() {
   SDL_Rect usable{};
   if (sdl.SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
@@ -39,8 +37,8 @@ SdlHost::SdlHost(const WindowOptions& options, std::ostream& err)
     HeadlessOptions watch;
     watch.watch_only = true;
     watch.paced_by_clock = options.play_paced_by_clock;
-    player_ = std::make_unique<HeadlessHost>(std::move(*options.play), options.started_in, err,
-                                             watch);
+    player_ =
+        std::make_unique<HeadlessHost>(std::move(*options.play), options.started_in, err, watch);
   }
 }
 
@@ -87,9 +85,13 @@ void SdlHost::SetClock() { platform::TheMachine().clock().Set(LocalClock()); }
 //   1. handle the window's events; hand the machine the pointer's moves and at most one button
 //      change; set the clock
 //   2. if nothing happened since the last poll (no event, no input handed over, no pixel or
-//      pointer change, no key taken): rest until the next event, the next due present or the
+//      pointer change, no key taken) and no input waits in the pointer queue for driver calls
+//      that are being made: present what is not yet shown, rest until the next event or the
 //      clock's next half second, then do step 1 again
 //   3. present if the picture or the pointer changed and a frame time has passed since the last
+// The desktop sees the same at each poll as without the rests: they only let time pass. A button
+// change that waits while only the keyboard is polled (the Run field waiting for a key) does not
+// keep the host awake: it goes through at the driver's next calls.
 bool SdlHost::Poll() {
   ++stats_.polls;
   if (player_) return PlayPoll();
@@ -98,9 +100,15 @@ bool SdlHost::Poll() {
   Seen now = SeenNow();
   news = news || now != seen_at_last_poll_;
   seen_at_last_poll_ = now;
+  const bool input_waits = InputWaits();
   if (!news && !quit_) {
-    Rest();
-    Update();
+    if (!input_waits) {
+      Rest();
+      Update();
+    } else if (!PresentPending() && platform::TheMachine().keyboard().waiting() == 0) {
+      // Settled but for the waiting input: what was handed over before it changed nothing.
+      stats_.latency.Settled();
+    }
   }
   PresentIfDue();
   capture_.EndPoll();
@@ -168,6 +176,21 @@ bool SdlHost::HandleCaptureKey(const SDL_KeyboardEvent& key) {
     return true;
   }
   return false;
+}
+
+Seen SdlHost::SeenNow() {
+  platform::Machine& machine = platform::TheMachine();
+  if (screen_.Changed(machine.video())) ++screen_changes_;
+  return {screen_changes_, machine.mouse().generation(), machine.keyboard().taken()};
+}
+
+// True when the pointer queue holds an input and the desktop has called the driver since the
+// last poll: the next calls hand it over.
+bool SdlHost::InputWaits() {
+  const std::uint64_t calls = platform::TheMachine().mouse().calls();
+  const bool waits = !pointer_queue_.empty() && calls != driver_calls_at_last_poll_;
+  driver_calls_at_last_poll_ = calls;
+  return waits;
 }
 
 bool SdlHost::Update() {
@@ -304,25 +327,19 @@ bool SdlHost::Present() {
   return shown;
 }
 
+// Nothing changed at the last poll, so the picture is settled: what it shows is presented now,
+// without waiting for the frame time, and then the host sleeps.
 void SdlHost::Rest() {
-  std::uint64_t timeout = MsToNextClockStep();
+  if (PresentPending() && Present()) last_present_ = StatsClock::now();
+  stats_.latency.Settled();
+  if (!pointer_queue_.empty()) ++stats_.rests_with_input_waiting;
   RestEnd end = RestEnd::kClockStep;
-  if (PresentPending()) {
-    const auto since = StatsClock::now() - last_present_;
-    if (since >= kFrameTime) return;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(kFrameTime - since).count();
-    if (static_cast<std::uint64_t>(left) < timeout) {
-      timeout = static_cast<std::uint64_t>(left);
-      end = RestEnd::kFrameDue;
-    }
-  } else {
-    stats_.latency.Settled();
-  }
+  const int timeout = static_cast<int>(MsToNextClockStep());
   if (x_.installed()) {
-    if (WaitForX(static_cast<int>(timeout))) end = RestEnd::kEvent;
+    if (WaitForX(timeout)) end = RestEnd::kEvent;
   } else {
     SDL_Event event;
-    if (sdl.SDL_WaitEventTimeout(&event, static_cast<int>(timeout)) == 1) {
+    if (sdl.SDL_WaitEventTimeout(&event, timeout) == 1) {
       end = RestEnd::kEvent;
       HandleEvent(event);
     }

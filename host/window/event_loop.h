@@ -24,10 +24,10 @@
 
 namespace host {
 
-// What a poll looks at to tell whether anything happened since the poll before.
+// What a poll looks at to tell whether anything happened since the poll before: real changes of
+// the screen (not passes that drew the same pixels again), the pointer, the keys taken.
 struct Seen {
-  PictureState picture;
-  std::uint64_t keys_taken = 0;
+  std::uint64_t screen_changes = 0, pointer = 0, keys_taken = 0;
   bool operator==(const Seen&) const = default;
 };
 
@@ -64,6 +64,8 @@ class SdlHost : public platform::HostPort {
   void HandleText(const char* text, StatsClock::time_point at);
   void PushKey(platform::Key key, StatsClock::time_point at);
   void ToggleFullscreen();
+  Seen SeenNow();
+  bool InputWaits();  // once per poll
   bool PresentPending() const;
   void PresentIfDue();
   bool Present();
@@ -83,6 +85,9 @@ class SdlHost : public platform::HostPort {
   int queued_x_ = -1, queued_y_ = -1;  // the position last given to the pointer queue
   bool quit_ = false;
   bool events_handled_ = false;
+  ScreenAtPoll screen_;
+  std::uint64_t screen_changes_ = 0;
+  std::uint64_t driver_calls_at_last_poll_ = 0;
   Seen seen_at_last_poll_;
   LastShown last_shown_;
   bool window_needs_present_ = true;

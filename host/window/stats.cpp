@@ -80,9 +80,6 @@ void WindowStats::Rested(RestEnd end) {
     case RestEnd::kClockStep:
       ++rests_to_clock;
       break;
-    case RestEnd::kFrameDue:
-      ++rests_to_frame;
-      break;
     case RestEnd::kEvent:
       ++rests_ended_by_event;
       break;
@@ -96,7 +93,7 @@ void WindowStats::Presented(StatsClock::time_point at, PictureState shown) {
 
 std::string WindowStats::Report(StatsClock::time_point ended, double cpu_seconds) const {
   double seconds = std::max(std::chrono::duration<double>(ended - started).count(), 1e-9);
-  std::uint64_t rests = rests_to_clock + rests_to_frame + rests_ended_by_event;
+  std::uint64_t rests = rests_to_clock + rests_ended_by_event;
   std::string report = Format("desk16 stats: %.2f s in the window\n", seconds);
   report += frames == 0 ? "  frames presented: 0\n"
                         : Format("  frames presented: %llu, the first %.1f ms after start\n",
@@ -110,11 +107,11 @@ std::string WindowStats::Report(StatsClock::time_point ended, double cpu_seconds
   report += Format("  polls: %llu, %.1f per second\n", static_cast<unsigned long long>(polls),
                    static_cast<double>(polls) / seconds);
   report += Format(
-      "  rests: %llu: %llu to the clock's half second, %llu to a due frame, %llu ended by an "
-      "event\n",
+      "  rests: %llu: %llu to the clock's half second, %llu ended by an event; %llu with a "
+      "pointer input waiting for the driver\n",
       static_cast<unsigned long long>(rests), static_cast<unsigned long long>(rests_to_clock),
-      static_cast<unsigned long long>(rests_to_frame),
-      static_cast<unsigned long long>(rests_ended_by_event));
+      static_cast<unsigned long long>(rests_ended_by_event),
+      static_cast<unsigned long long>(rests_with_input_waiting));
   report +=
       Format("  host CPU: %.3f s, %.2f %% of one core\n", cpu_seconds, 100 * cpu_seconds / seconds);
   return report + LatencyLine(latency.measured());

@@ -53,13 +53,16 @@ class InputLatency {
 // The p-th percentile (0..100) by nearest rank; 0 for no values.
 double Percentile(std::vector<double> values, double p);
 
-enum class RestEnd { kClockStep, kFrameDue, kEvent };
+enum class RestEnd { kClockStep, kEvent };
 
 struct WindowStats {
   StatsClock::time_point started;  // when the program started
   StatsClock::time_point first_frame;
   std::uint64_t frames = 0, polls = 0;
-  std::uint64_t rests_to_clock = 0, rests_to_frame = 0, rests_ended_by_event = 0;
+  std::uint64_t rests_to_clock = 0, rests_ended_by_event = 0;
+  // Rests begun while a pointer input waited for the driver's next calls (which the desktop was
+  // not making: it polled only the keyboard).
+  std::uint64_t rests_with_input_waiting = 0;
   InputLatency latency;
   WindowLayout layout;  // as the last frame was presented: the scale in use, in drawable pixels
 
