@@ -52,11 +52,10 @@ class WindowRestTest : public RealWindowTest {
 // each time: the host rests through it, waking for the clock's half seconds. A host that took
 // each pass for news polled tens of thousands of times a second.
 TEST_F(WindowRestTest, HoldingControlPanelRests) {
-  std::vector<Screen> shots;
-  ASSERT_EQ(RunHeadless(ClockLineForTheNext(20s) +
-                            "shot start.png pointer\nmove 200 467\npress left\nwait 50\n"
-                            "shot held.png pointer\n",
-                        {"start.png", "held.png"}, shots),
+  std::vector<Picture> shots;
+  ASSERT_EQ(RunHeadlessAtEveryMinute("shot start.png pointer\nmove 200 467\npress left\nwait 50\n"
+                                     "shot held.png pointer\n",
+                                     {"start.png", "held.png"}, shots),
             0);
   StartWindow({"--scale", "1", "--stats"}, DataDir());
   ASSERT_EQ(WaitForPicture(shots[0], {1, 0, 0}, "rest-start"), "");
@@ -76,11 +75,10 @@ TEST_F(WindowRestTest, HoldingControlPanelRests) {
 // clock; the release must still reach the desktop at once, and the date (then the time) be
 // shown without the host resting in between with the release waiting.
 TEST_F(WindowRestTest, AQuickClickOnTheClockSwitchesItAtOnce) {
-  std::vector<Screen> shots;
-  ASSERT_EQ(RunHeadless(ClockLineForTheNext(20s) +
-                            "wait 10\nmove 580 467\nwait 20\nshot time.png pointer\n"
-                            "click 580 467\nshot date.png pointer\n",
-                        {"time.png", "date.png"}, shots),
+  std::vector<Picture> shots;
+  ASSERT_EQ(RunHeadlessAtEveryMinute("wait 10\nmove 580 467\nwait 20\nshot time.png pointer\n"
+                                     "click 580 467\nshot date.png pointer\n",
+                                     {"time.png", "date.png"}, shots),
             0);
   StartWindow({"--scale", "1", "--stats"}, DataDir());
   Xdo({"mousemove", "--window", Id(), "580", "467"});
