@@ -69,6 +69,22 @@ add_custom_command(
   COMMENT "Building the page as one file, ${SINGLE_DIR}/desk16.html")
 add_custom_target(desk16_single_file ALL DEPENDS ${SINGLE_DIR}/desk16.html)
 
-foreach(page_file index.html page.js)
+foreach(page_file index.html page.js manifest.webmanifest sw.js)
   configure_file(${CMAKE_SOURCE_DIR}/host/web/${page_file} ${PAGE_DIR}/${page_file} COPYONLY)
 endforeach()
+
+# The app icons the manifest names: the window's application icon (run.ico by whole factors).
+find_program(DESK16_PYTHON NAMES python3 REQUIRED)
+set(APP_ICON_DIR ${CMAKE_BINARY_DIR}/app-icons)
+add_custom_command(
+  OUTPUT ${PAGE_DIR}/icon-192.png ${PAGE_DIR}/icon-512.png
+  COMMAND ${DESK16_PYTHON} ${CMAKE_SOURCE_DIR}/tools/app_icon.py ${CMAKE_SOURCE_DIR}/data/run.ico
+          ${APP_ICON_DIR} desk16 192 512
+  COMMAND ${CMAKE_COMMAND} -E copy ${APP_ICON_DIR}/192x192/apps/desk16.png ${PAGE_DIR}/icon-192.png
+  COMMAND ${CMAKE_COMMAND} -E copy ${APP_ICON_DIR}/512x512/apps/desk16.png ${PAGE_DIR}/icon-512.png
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/app_icon.py ${CMAKE_SOURCE_DIR}/tools/icons.py
+          ${CMAKE_SOURCE_DIR}/data/run.ico
+  COMMENT "Making the page's app icons from run.ico"
+  VERBATIM)
+set(APP_ICONS ${PAGE_DIR}/icon-192.png ${PAGE_DIR}/icon-512.png)
+add_custom_target(desk16_app_icons ALL DEPENDS ${APP_ICONS})

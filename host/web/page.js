@@ -344,6 +344,17 @@
   };
   if (!globalThis.desk16SingleFile) Module.instantiateWasm = instantiateWasm;
 
+  // Once the page has loaded, the service worker keeps a copy of it for visits with no network
+  // (sw.js). A page opened from a file has no worker, and needs none.
+  if ('serviceWorker' in navigator && !globalThis.desk16SingleFile &&
+      /^https?:$/.test(location.protocol)) {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js').catch((error) => {
+        console.warn('desk16: the page will not work offline: ' + error.message);
+      });
+    });
+  }
+
   // Whatever escapes the program (a trap, an exception nobody caught) stops the page with a
   // message, not a frozen canvas.
   window.addEventListener('error', (event) => {

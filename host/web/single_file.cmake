@@ -18,6 +18,7 @@ function(replace_once what with)
   set(html "${replaced}" PARENT_SCOPE)
 endfunction()
 
+replace_once("<link rel=\"manifest\" href=\"manifest.webmanifest\">\n" "")
 replace_once("<link rel=\"preload\" href=\"desk16.wasm\" as=\"fetch\" type=\"application/wasm\" crossorigin>\n" "")
 replace_once("<script src=\"page.js\"></script>"
              "<script>\nglobalThis.desk16SingleFile = true;\n${page_script}</script>")
