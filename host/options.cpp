@@ -1,5 +1,6 @@
 #include "host/options.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -171,6 +172,48 @@ std::string Label(const OptionSpec& spec) {
   return label;
 }
 
+// What the first option given in the wrong form of the command line is told (a window option
+// with --headless, a headless one without it), or "".
+std::string WrongForm(bool headless, const std::vector<const OptionSpec*>& given) {
+  for (const OptionSpec& spec : kOptions) {
+    const bool wrong = headless ? spec.form == OptionForm::kWindow
+                                : spec.form == OptionForm::kHeadless && spec.name != "--headless";
+    if (!wrong || std::find(given.begin(), given.end(), &spec) == given.end()) continue;
+    if (!spec.wrong_form.empty()) return std::string(spec.wrong_form);
+    return std::string(spec.name) +
+           (headless ? " is for the window, not --headless" : " goes with --headless");
+  }
+  return "";
+}
+
+// The usage lines: each form of the command line with its options, then the options alone.
+void PrintUsage(std::ostream& out, std::size_t text_column) {
+  const char* lead = "usage: ";
+  for (const CommandForm& form : kForms) {
+    std::string line = std::string(lead) + "desk16";
+    if (!form.lead.empty()) line += " " + std::string(form.lead);
+    for (const OptionSpec& spec : kOptions) {
+      if (spec.name == form.lead) continue;
+      if (spec.form == form.options || spec.form == OptionForm::kAny) {
+        line += " [" + Label(spec) + "]";
+      }
+    }
+    if (!form.operands.empty()) line += " " + std::string(form.operands);
+    Wrap(out, line, 14, 0);
+    out << std::string(text_column, ' ');
+    Wrap(out, form.what, text_column, text_column);
+    lead = "       ";
+  }
+  std::string alone = std::string(lead) + "desk16";
+  const char* bar = " ";
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.form != OptionForm::kAlone) continue;
+    alone += bar + std::string(spec.name);
+    bar = " | ";
+  }
+  out << alone << "\n";
+}
+
 }  // namespace
 
 std::span<const OptionSpec> OptionTable() { return kOptions; }
@@ -210,54 +253,12 @@ std::string ParseOptions(const std::vector<std::string_view>& args, Options& opt
   if (!options.headless && options.record && options.play) {
     return "--record and --play do not go together";
   }
-  if (options.headless) {
-    for (const OptionSpec& spec : kOptions) {
-      if (spec.form != OptionForm::kWindow) continue;
-      for (const OptionSpec* g : given) {
-        if (g != &spec) continue;
-        if (!spec.wrong_form.empty()) return std::string(spec.wrong_form);
-        return std::string(spec.name) + " is for the window, not --headless";
-      }
-    }
-  }
-  for (const OptionSpec& spec : kOptions) {
-    if (options.headless || spec.form != OptionForm::kHeadless || spec.name == "--headless")
-      continue;
-    for (const OptionSpec* g : given) {
-      if (g != &spec) continue;
-      if (!spec.wrong_form.empty()) return std::string(spec.wrong_form);
-      return std::string(spec.name) + " goes with --headless";
-    }
-  }
-  return "";
+  return WrongForm(options.headless, given);
 }
 
 void PrintHelp(std::ostream& out) {
   constexpr std::size_t kTextColumn = 17;
-  const char* lead = "usage: ";
-  for (const CommandForm& form : kForms) {
-    std::string line = std::string(lead) + "desk16";
-    if (!form.lead.empty()) line += " " + std::string(form.lead);
-    for (const OptionSpec& spec : kOptions) {
-      if (spec.name == form.lead) continue;
-      if (spec.form == form.options || spec.form == OptionForm::kAny) {
-        line += " [" + Label(spec) + "]";
-      }
-    }
-    if (!form.operands.empty()) line += " " + std::string(form.operands);
-    Wrap(out, line, 14, 0);
-    out << std::string(kTextColumn, ' ');
-    Wrap(out, form.what, kTextColumn, kTextColumn);
-    lead = "       ";
-  }
-  std::string alone = std::string(lead) + "desk16";
-  const char* bar = " ";
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.form != OptionForm::kAlone) continue;
-    alone += bar + std::string(spec.name);
-    bar = " | ";
-  }
-  out << alone << "\n";
+  PrintUsage(out, kTextColumn);
   out << "options:\n";
   for (const OptionSpec& spec : kOptions) {
     std::string label = "  " + Label(spec);
