@@ -91,7 +91,11 @@ bool Film::Picture(const std::uint8_t* composed, long long ms) {
   const Box box = first ? kWholeFrame : ChangedBox(composed, shown_.data());
   if (box.empty()) return true;
   if (has_pending_ && !WritePending(ms)) return false;
-  std::copy(composed, composed + shown_.size(), shown_.begin());
+  for (int y = box.top; y < box.bottom; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * platform::kScreenWidth;
+    std::copy(composed + row + box.left, composed + row + box.right,
+              shown_.begin() + static_cast<std::ptrdiff_t>(row + box.left));
+  }
   has_pending_ = true;
   pending_box_ = box;
   pending_ms_ = ms;

@@ -192,7 +192,20 @@ void HeadlessHost::FilmPicture() {
   if (film_ == nullptr || film_->failed()) return;
   if (!filmed_.Changed()) return;
   filmed_.Shown(PictureNow());
-  if (!film_->Picture(FrameNow(true).data(), now_ms_)) {
+  // The desktop may draw a picture again as it was (the Control Panel while its button is held,
+  // at every pass): one comparison of video memory, and no frame composed, finds that out.
+  platform::Machine& m = platform::TheMachine();
+  const std::uint8_t* video = m.video().pixels();
+  const FilmedPointer pointer{m.mouse().x(), m.mouse().y(), m.mouse().visible()};
+  if (filmed_video_.size() == kFramePixels && pointer == filmed_pointer_ &&
+      std::equal(video, video + kFramePixels, filmed_video_.begin())) {
+    return;
+  }
+  filmed_video_.assign(video, video + kFramePixels);
+  filmed_pointer_ = pointer;
+  film_frame_.resize(kFramePixels);
+  ComposeFrame(film_frame_.data(), true);
+  if (!film_->Picture(film_frame_.data(), now_ms_)) {
     err_ << "desk16: cannot write the film " << film_name_ << ": " << film_->error()
          << "; it ends after " << film_->frames() << (film_->frames() == 1 ? " frame" : " frames")
          << "\n";

@@ -98,6 +98,13 @@ class HeadlessHost : public platform::HostPort {
   Film* film_ = nullptr;
   std::string film_name_;
   LastShown filmed_;  // the picture last put in the film
+  std::vector<std::uint8_t> film_frame_, filmed_video_;
+  struct FilmedPointer {
+    int x = -1, y = -1;
+    bool visible = false;
+    bool operator==(const FilmedPointer&) const = default;
+  };
+  FilmedPointer filmed_pointer_;
 };
 
 // Reads the script from the file `name`, or standard input for "-", checking it line by line as it
