@@ -227,6 +227,37 @@ TEST_P(RecordedSessionTest, ReplaysHeadlessAndPlaysInTheWindowAsTheWindowShowedI
   }
 }
 
+// A full disk, made by a limit on the size of files: the recording ends at its last whole line,
+// the failure is said once, and the desktop goes on; what was written replays.
+TEST_F(RealWindowTest, ARecordingCutShortByAFullDiskStaysAScriptAndTheDesktopGoesOn) {
+  std::vector<Screen> expected;
+  ASSERT_EQ(RunHeadless(ClockLineForTheNext(20s) + "wait 10\nclick 20 467\nwait 100\nshot run.png pointer\n",
+                        {"run.png"}, expected),
+            0);
+  const fs::path recording = dir_.path() / "full.script";
+  shell_first_ = "ulimit -f 1";  // 512 bytes
+  StartWindow({"--scale", "1", "--record", recording.string()}, DataDir());
+  const std::string id = std::to_string(window_);
+  for (int x = 100; x <= 400; x += 20) Xdo({"mousemove", "--window", id, std::to_string(x), "100"});
+  Xdo({"mousemove", "--window", id, "20", "467", "click", "1"});
+  ASSERT_EQ(WaitForPicture(expected[0], {1, 0, 0}, "run-dialog-on-a-full-disk"), "");
+  Xdo({"key", "Escape"});
+  Xdo({"mousemove", "--window", id, "300", "467", "click", "1"});
+  ASSERT_EQ(ExitStatus(), 0) << Desk16Errors();
+  EXPECT_EQ(Desk16Errors(), "desk16: cannot write the recording " + recording.string() +
+                                ": File too large; it ends at the last whole line, and the "
+                                "desktop goes on\n");
+  const std::string text = ReadFile(recording);
+  EXPECT_LE(text.size(), 512u);
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n');
+  Launch replay;
+  replay.argv = {DESK16_BINARY, "--headless", "--data", DataDir().string(), recording.string()};
+  Outcome replayed = RunToEnd(replay, 60s, dir_.path());
+  EXPECT_EQ(replayed.status, 0) << replayed.err;
+  EXPECT_EQ(replayed.err, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, RecordedSessionTest, ::testing::Values(1, 2),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return "Scale" + std::to_string(info.param);

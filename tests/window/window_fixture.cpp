@@ -117,6 +117,9 @@ void RealWindowTest::StartWindow(const std::vector<std::string>& args, const fs:
   Launch launch;
   launch.argv = {DESK16_BINARY, "--data", data.string()};
   launch.argv.insert(launch.argv.end(), args.begin(), args.end());
+  if (!shell_first_.empty()) {
+    launch.argv.insert(launch.argv.begin(), {"sh", "-c", shell_first_ + "; exec \"$@\"", "sh"});
+  }
   launch.env = Desk16Environment();
   launch.env.push_back("DISPLAY=" + display_.name());
   launch.unset = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};

@@ -81,6 +81,8 @@ class RealWindowTest : public ::testing::Test {
                                std::vector<Picture>& pictures,
                                const std::filesystem::path& data = DataDir());
 
+  // Shell commands run before desk16 replaces the shell (a file size limit, say); empty: none.
+  std::string shell_first_;
   ScratchDir dir_;
   VirtualDisplay display_;
   XConnection x_;
