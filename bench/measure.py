@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
 """Measures desk16 on this machine and writes the figures, with the commands that reproduce
-them, into BENCHMARKS.md: idle CPU and input latency in a window under Xvfb, start-up time,
-peak memory, instructions counted by callgrind, and the Google Benchmark figures.
+them, into BENCHMARKS.md: the CPU of every state and input latency in a window under Xvfb
+(from --stats, and from outside with the latency probe, xterm beside it), start-up time, peak
+memory, instructions counted by callgrind, a headless mixture of inputs, and the Google
+Benchmark figures.
 
 Usage: bench/measure.py [--report-only] BUILD_DIR   (bench/run builds BUILD_DIR and calls this)
-Only the standard library; the programs it drives: Xvfb, xdotool, valgrind, callgrind_annotate.
+Environment: DESK16_BASELINE=PATH also runs the headless mixture with that desk16 program, for
+the speed-up; DESK16_STATE_SECONDS (default 60) is how long each state's CPU is measured.
+Only the standard library; the programs it drives: Xvfb, xdotool, xterm, valgrind,
+callgrind_annotate.
 """
 
 import json
 import os
 import platform
+import random
 import re
 import signal
 import statistics
@@ -74,11 +80,12 @@ def median(values):
 
 
 class Display:
-    """Xvfb on a free display number, for the window measurements."""
+    """Xvfb on a free display number, for the window measurements; large enough for a window at
+    scale 3 (1920x1440) to lie whole on the screen."""
 
     def __enter__(self):
         read_fd, write_fd = os.pipe()
-        self.server = Child(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1600x1200x24",
+        self.server = Child(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "2048x1536x24",
                              "-nolisten", "tcp", "-noreset"], pass_fds=[write_fd])
         os.close(write_fd)
         with os.fdopen(read_fd) as reported:
@@ -88,7 +95,7 @@ class Display:
         self.env = dict(os.environ, DISPLAY=":" + number)
         for name in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
             self.env.pop(name, None)
-        self.xdotool("mousemove", "1599", "1199")
+        self.xdotool("mousemove", "2047", "1535")
         return self
 
     def __exit__(self, *_):
@@ -109,6 +116,13 @@ class Display:
         child.window = found.stdout.split()[0]
         return child
 
+    def corner(self, window):
+        """Where the window's top left corner lies on the screen."""
+        shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=self.env,
+                               capture_output=True, text=True, check=True).stdout
+        values = dict(line.split("=", 1) for line in shell.split())
+        return int(values["X"]), int(values["Y"])
+
 
 def read_stats(path):
     text = Path(path).read_text()
@@ -118,7 +132,8 @@ def read_stats(path):
         "first_ms": r"the first ([\d.]+) ms", "polls": r"polls: (\d+)",
         "cpu_percent": r"host CPU: [\d.]+ s, ([\d.]+) %", "p50": r"p50 ([\d.]+) ms",
         "p99": r"p99 ([\d.]+) ms", "max": r"max ([\d.]+) ms", "inputs": r"over (\d+) inputs",
-        "rests": r"rests: (\d+)",
+        "rests": r"rests: (\d+)", "to_clock": r"(\d+) to the clock's half second",
+        "rests_waiting": r"(\d+) with a pointer input waiting",
     }
     for name, pattern in patterns.items():
         found = re.search(pattern, text)
@@ -148,18 +163,6 @@ def peak_memory(tool, argv, **kwargs):
     desk16_peak_memory so that nothing of this script's size is counted."""
     done = subprocess.run([tool, *argv], capture_output=True, text=True, check=True, **kwargs)
     return int(re.search(r"peak (\d+) kB", done.stderr).group(1))
-
-
-def measure_idle(display, binary, scratch, seconds=10):
-    child = display.window(binary, 2, scratch / "idle.stats")
-    time.sleep(1)
-    before, start = cpu_ns(child.proc.pid), time.monotonic()
-    time.sleep(seconds)
-    used, wall = cpu_ns(child.proc.pid) - before, time.monotonic() - start
-    peak_kb = vm_hwm(child.proc.pid)
-    child.stop()
-    stats = read_stats(scratch / "idle.stats")
-    return {"percent": 100 * used / 1e9 / wall, "wall": wall, "stats": stats, "rss_kb": peak_kb}
 
 
 def tour_commands(window, scale):
@@ -195,6 +198,172 @@ def measure_window_start(display, binary, scratch, runs=10):
         child.stop()
         firsts.append(read_stats(scratch / f"start{run}.stats")["first_ms"])
     return {"first_ms": median(firsts)}
+
+
+# Each state of the desktop, how to reach it from the one before and how to leave it: xdotool
+# commands with the window's pixel for a desktop pixel filled in. A button is held from its
+# press to its release; Run and Shutdown are left by releasing off them, so that nothing runs.
+STATES = [
+    ("idle, the desktop untouched", [], []),
+    ("Run held", [("mousemove", 20, 467), ("mousedown", "1")],
+     [("mousemove", 400, 300), ("mouseup", "1")]),
+    ("Programs held", [("mousemove", 100, 467), ("mousedown", "1")], [("mouseup", "1")]),
+    ("Shutdown held", [("mousemove", 300, 467), ("mousedown", "1")],
+     [("mousemove", 400, 300), ("mouseup", "1")]),
+    ("the clock held", [("mousemove", 580, 467), ("mousedown", "1")], [("mouseup", "1")]),
+    ("Control Panel held", [("mousemove", 200, 467), ("mousedown", "1")], [("mouseup", "1")]),
+    ("the Control Panel window shown", [("mousemove", 400, 300)], []),
+    ("the Run field waiting for a key", [("mousemove", 20, 467), ("click", "1")],
+     [("key", "Escape")]),
+]
+
+
+def state_commands(window, scale, steps):
+    commands = []
+    for step in steps:
+        if step[0] == "mousemove":
+            commands += ["mousemove", "--window", window, str(scale * step[1] + scale // 2),
+                         str(scale * step[2] + scale // 2)]
+        else:
+            commands += list(step)
+        commands += ["sleep", "0.1"]
+    return commands
+
+
+def measure_states(display, binary, scratch, seconds):
+    """The CPU of the program in each state, over `seconds` of wall time each."""
+    scale = 2
+    child = display.window(binary, scale, scratch / "states.stats")
+    time.sleep(1)
+    states = []
+    for name, enter, leave in STATES:
+        if enter:
+            display.xdotool(*state_commands(child.window, scale, enter))
+        time.sleep(1)
+        before, start = cpu_ns(child.proc.pid), time.monotonic()
+        time.sleep(seconds)
+        used, wall = cpu_ns(child.proc.pid) - before, time.monotonic() - start
+        states.append({"name": name, "percent": 100 * used / 1e9 / wall, "wall": wall})
+        if leave:
+            display.xdotool(*state_commands(child.window, scale, leave))
+    peak_kb = vm_hwm(child.proc.pid)
+    child.stop()
+    return {"states": states, "stats": read_stats(scratch / "states.stats"), "rss_kb": peak_kb}
+
+
+def run_probe(display, probe, args):
+    """The probe's latencies by input name, in ms (None for an input that showed nothing)."""
+    done = subprocess.run([probe, *args], env=display.env, capture_output=True, text=True,
+                          timeout=900, check=True)
+    results = {}
+    for line in done.stdout.splitlines():
+        name, value = line.split()
+        results.setdefault(name, []).append(None if value == "timeout" else float(value))
+    return results
+
+
+def measure_probe(display, build, scratch, scale, trials=60, control_panel_runs=20):
+    """Every input of the probe at one scale; Control Panel's press on fresh desktops, since its
+    window stays once drawn."""
+    binary, probe = str(build / "desk16"), str(build / "bench" / "desk16_latency_probe")
+    child = display.window(binary, scale, scratch / f"probe{scale}.stats")
+    x, y = display.corner(child.window)
+    time.sleep(0.5)
+    results = run_probe(display, probe, ["desk16", str(x), str(y), str(scale), str(trials)])
+    child.stop()
+    stats = read_stats(scratch / f"probe{scale}.stats")
+    for run in range(control_panel_runs):
+        child = display.window(binary, scale, scratch / f"probe{scale}-cp{run}.stats")
+        x, y = display.corner(child.window)
+        time.sleep(0.3)
+        for name, values in run_probe(display, probe, ["control-panel", str(x), str(y),
+                                                       str(scale)]).items():
+            results.setdefault(name, []).extend(values)
+        child.stop()
+    return {"inputs": results, "stats": stats}
+
+
+def measure_xterm(display, build, trials=60):
+    """A key typed into xterm, which echoes it through its terminal, in the same X server."""
+    probe = str(build / "bench" / "desk16_latency_probe")
+    child = Child(["xterm", "-fn", "fixed", "-geometry", "80x24+0+0", "-e", "sh", "-c",
+                   "stty erase '^?' echoe; exec cat"], env=display.env)
+    found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                            str(child.proc.pid)], env=display.env, capture_output=True, text=True,
+                           timeout=30, check=True)
+    x, y = display.corner(found.stdout.split()[0])
+    time.sleep(0.5)
+    results = run_probe(display, probe, ["xterm", str(x), str(y), str(trials)])
+    child.stop()
+    return results
+
+
+def latency_summary(values):
+    shown = [v for v in values if v is not None]
+    return {"n": len(values), "timeouts": len(values) - len(shown),
+            "p50": percentile(shown, 50), "p99": percentile(shown, 99),
+            "max": max(shown) if shown else float("nan")}
+
+
+def percentile(values, p):
+    """Nearest rank, as --stats takes it."""
+    if not values:
+        return float("nan")
+    ordered = sorted(values)
+    rank = max(1, min(len(ordered), -(-p * len(ordered) // 100)))
+    return ordered[int(rank) - 1]
+
+
+def mixture_script(lines=10000, seed=12):
+    """A headless script of `lines` lines mixing a person's inputs: pointer moves, Run opened,
+    a name typed and entered, Control Panel held, clock clicks, keys on the desktop."""
+    rnd = random.Random(seed)
+    out = ["wait 10"]
+    while len(out) < lines:
+        kind = rnd.randrange(5)
+        if kind == 0:
+            out += [f"move {rnd.randrange(640)} {rnd.randrange(455)}", "wait 5"]
+        elif kind == 1:
+            out += ["click 20 467", "wait 30", "type notepad", "key enter", "wait 20"]
+        elif kind == 2:
+            out += ["move 200 467", "press left", f"wait {rnd.randrange(10, 60)}",
+                    "release left", "wait 10"]
+        elif kind == 3:
+            out += ["click 580 467", "wait 10"]
+        else:
+            out += ["key a", "wait 5"]
+    return "\n".join(out[:lines]) + "\n"
+
+
+def instructions(argv, scratch, name):
+    out = scratch / f"{name}.callgrind"
+    subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", *argv],
+                   cwd=scratch, check=True, capture_output=True)
+    for line in out.read_text().splitlines():
+        if line.startswith("summary:") or line.startswith("totals:"):
+            return int(line.split()[1])
+    raise RuntimeError("callgrind wrote no totals")
+
+
+def measure_mixture(binary, baseline, scratch, runs=5):
+    """Wall time and processor time (user and system, from wait4) of the mixture, median of
+    `runs`, with the runs of the two programs taking turns; and the instructions of one run."""
+    script = scratch / "mixture.script"
+    script.write_text(mixture_script())
+    programs = [("now", binary)] + ([("baseline", baseline)] if baseline else [])
+    times = {label: ([], []) for label, _ in programs}
+    for _ in range(runs):
+        for label, program in programs:
+            child = Child([program, "--headless", "--data", str(DATA), str(script)])
+            child.wait(120)
+            times[label][0].append(1000 * (time.monotonic() - child.started))
+            times[label][1].append(1000 * (child.usage.ru_utime + child.usage.ru_stime))
+    figures = {}
+    for label, program in programs:
+        argv = [program, "--headless", "--data", str(DATA), str(script)]
+        figures[label] = {"ms": median(times[label][0]), "cpu_ms": median(times[label][1]),
+                          "instructions": instructions(argv, scratch, label)}
+    return figures
 
 
 def run_timed(argv, runs=10, **kwargs):
@@ -310,8 +479,78 @@ def loads_sdl_at_start(binary):
     return "libSDL2" in dynamic
 
 
+PROBE_INPUTS = [
+    ("move", "pointer moved over the background"),
+    ("run-key", "key in the Run field (a letter, then Backspace)"),
+    ("run-open", "Run clicked (press and release together): its dialog shown"),
+    ("clock-quick", "quick click on the clock (press and release together)"),
+    ("clock-slow", "slow click on the clock (held 20 ms), from the release"),
+    ("control-panel", "Control Panel pressed: its window shown (a fresh desktop each time)"),
+]
+PROBE_TARGETS = {1: 2.0, 3: 5.0}
+
+
+def ms_figures(summary):
+    text = (f"p50 {summary['p50']:.2f} ms, p99 {summary['p99']:.2f} ms, max "
+            f"{summary['max']:.2f} ms")
+    if summary["timeouts"]:
+        text += f"; {summary['timeouts']} showed nothing within 1 s"
+    return text
+
+
+def probe_rows(figures):
+    rows = []
+    xterm = latency_summary(figures["xterm"]["xterm-key"])
+    for scale in (1, 3):
+        inputs = figures[f"probe{scale}"]["inputs"]
+        target = PROBE_TARGETS[scale]
+        everything = []
+        for name, label in PROBE_INPUTS:
+            values = inputs.get(name, [])
+            everything += values
+            summary = latency_summary(values)
+            rows.append(f"| from outside, scale {scale}: {label}, {summary['n']} inputs | "
+                        f"{ms_figures(summary)} | p99 at most {target:g} ms | "
+                        f"{verdict(summary['p99'], target) if not summary['timeouts'] else 'missed'} |")
+        summary = latency_summary(everything)
+        rows.append(f"| from outside, scale {scale}: every input above, {summary['n']} inputs | "
+                    f"{ms_figures(summary)}; {summary['p99'] / xterm['p99']:.1f} times xterm's "
+                    f"p99 | p99 at most {target:g} ms | "
+                    f"{verdict(summary['p99'], target) if not summary['timeouts'] else 'missed'} |")
+    rows.append(f"| from outside, xterm in the same X server: a key echoed (a letter, then "
+                f"Backspace), {xterm['n']} keys | {ms_figures(xterm)} | | |")
+    return rows
+
+
+def rests_line(stats_text):
+    return next(line.strip() for line in stats_text.splitlines() if "rests:" in line)
+
+
+def state_rows(figures):
+    return [f"| CPU, {state['name']}, over {state['wall']:.0f} s | {state['percent']:.3f} % of "
+            f"one core | at most 0.05 % | {verdict(state['percent'], 0.05)} |"
+            for state in figures["states"]["states"]]
+
+
+def mixture_row(figures):
+    mixture = figures["mixture"]
+    now = mixture["now"]
+    text = (f"{now['ms']:.0f} ms ({now['cpu_ms']:.0f} ms of processor time), "
+            f"{now['instructions']:,} instructions")
+    if "baseline" not in mixture:
+        return f"| headless 10,000-line mixture (median of 5 runs) | {text} | | |"
+    before = mixture["baseline"]
+    speed_up = before["ms"] / now["ms"]
+    return (f"| headless 10,000-line mixture (median of 5 runs), against the baseline build in "
+            f"the same run | {text}; baseline {before['ms']:.0f} ms ({before['cpu_ms']:.0f} ms "
+            f"of processor time), {before['instructions']:,} instructions: {speed_up:.1f}x "
+            f"faster ({before['cpu_ms'] / now['cpu_ms']:.1f}x less processor time) | at least "
+            f"3x faster | {'met' if speed_up >= 3 else 'missed'} |")
+
+
 def report(build, figures):
-    idle, small, large = figures["idle"], figures["latency1"], figures["latency2"]
+    small, large = figures["latency1"], figures["latency2"]
+    states = figures["states"]
     cg, start = figures["callgrind"], figures["start"]
     per_pixel = cg["drawing"] / cg["written"]
     lines = [
@@ -320,14 +559,15 @@ def report(build, figures):
         "drawing into the window's own surface, no OpenGL); the build is RelWithDebInfo "
         f"({build.name}).", "",
         "| what | figure | target | |", "|---|---|---|---|",
-        f"| idle CPU, the desktop in a window untouched for {idle['wall']:.0f} s | "
-        f"{idle['percent']:.3f} % of one core | at most 1 % | {verdict(idle['percent'], 1)} |",
+        *state_rows(figures),
         f"| input to presented frame, scale 1, {small['inputs']:.0f} inputs | p50 "
         f"{small['p50']:.1f} ms, p99 {small['p99']:.1f} ms, max {small['max']:.1f} ms | p99 at "
         f"most 16.7 ms | {verdict(small['p99'], 16.7)} |",
         f"| input to presented frame, scale 2, {large['inputs']:.0f} inputs | p50 "
         f"{large['p50']:.1f} ms, p99 {large['p99']:.1f} ms, max {large['max']:.1f} ms | p99 at "
         f"most 16.7 ms | {verdict(large['p99'], 16.7)} |",
+        *probe_rows(figures),
+        mixture_row(figures),
         f"| start-up in the window: program start to the first frame presented (median of 10) | "
         f"{start['first_ms']:.1f} ms, plus {figures['pre_main']['ms']:.1f} ms for loading the "
         "program (median run of `desk16 --help`) | | |",
@@ -343,15 +583,34 @@ def report(build, figures):
         f"| peak resident size, headless (the Run dialog opened and shot) | "
         f"{figures['headless_tour']['rss_kb'] / 1024:.1f} MB | at most 8 MB | "
         f"{verdict(figures['headless_tour']['rss_kb'] / 1024, 8)} |",
-        f"| peak resident size, in the window at scale 2 | {idle['rss_kb'] / 1024:.1f} MB | "
-        f"at most 40 MB | {verdict(idle['rss_kb'] / 1024, 40)} |",
+        f"| peak resident size, in the window at scale 2 | {states['rss_kb'] / 1024:.1f} MB | "
+        f"at most 40 MB | {verdict(states['rss_kb'] / 1024, 40)} |",
         "",
         "How each figure is taken (paths from the checkout, `B` the build directory):",
-        "- Idle CPU: `B/desk16 --data data --scale 2 --stats` under `Xvfb`, its window found with "
-        "`xdotool search --sync`; after 1 s, the CPU time of all its threads (from "
-        "`/proc/PID/task/*/schedstat`) over 10 s of wall time. The host rests until the next "
-        "input or the clock's next half second: `--stats` of that run says "
-        f"`{idle['stats']['text'].splitlines()[3].strip()}`.",
+        "- CPU of each state: one `B/desk16 --data data --scale 2 --stats` under `Xvfb`, its "
+        "window found with `xdotool search --sync`, taken through the states in the order of "
+        "the table with `xdotool` (each button held from its press; Run and Shutdown released "
+        "off them, so that nothing runs; the Run field reached by clicking Run); 1 s after "
+        "entering a state, the CPU time of all its threads (from `/proc/PID/task/*/schedstat`) "
+        f"over {states['states'][0]['wall']:.0f} s of wall time (`DESK16_STATE_SECONDS`). "
+        "The host rests until the next input or the clock's next half second: `--stats` of "
+        f"that run says `{rests_line(states['stats']['text'])}`.",
+        "- From outside: `B/bench/desk16_latency_probe` (bench/latency_probe.cpp) sends each "
+        "input into the X server with XTest and reads the part of the screen where its effect "
+        "shows with XGetImage, without pause, until it differs from just before; the time runs "
+        "from just before the input is flushed to the server to the read that shows the "
+        "change, so it holds the server's work, the program's and the window system's. 40 to "
+        "80 ms (at random) between inputs; 60 of each kind in one window, and Control Panel "
+        "pressed once on each of 20 fresh desktops (its window stays once drawn). The peer is "
+        "`xterm -fn fixed -e sh -c \"stty erase '^?' echoe; exec cat\"` on the same server, "
+        "a letter and Backspace echoed by its terminal, measured the same way.",
+        "- Headless mixture: a 10,000-line script (`mixture_script` in bench/measure.py, "
+        "fixed seed) of pointer moves, Run opened with a name typed and entered, Control Panel "
+        "held 10 to 60 ms, clock clicks and keys on the desktop; the median wall and processor "
+        "times of 5 runs of `B/desk16 --headless --data data MIXTURE`, and the instructions of "
+        "one under callgrind (which counts the program's own instructions, not the system's "
+        "work for its file reads). With `DESK16_BASELINE=PROGRAM` the same is measured for that "
+        "program in the same run, the runs of the two taking turns.",
         "- Input latency: `--stats` in the window, while `xdotool` works it: pointer moves, a "
         "click on Run, `notepad` typed, two Backspaces, Enter, two clicks on the clock, 60 to "
         "100 ms apart, 8 rounds. An input's time runs from the host taking its event from SDL "
@@ -402,8 +661,12 @@ def measure(build):
     try:
         with tempfile.TemporaryDirectory(prefix="desk16-bench-") as scratch_name:
             scratch = Path(scratch_name)
+            seconds = float(os.environ.get("DESK16_STATE_SECONDS", "60"))
             with Display() as display:
-                figures["idle"] = measure_idle(display, binary, scratch)
+                figures["states"] = measure_states(display, binary, scratch, seconds)
+                figures["probe1"] = measure_probe(display, build, scratch, 1)
+                figures["probe3"] = measure_probe(display, build, scratch, 3)
+                figures["xterm"] = measure_xterm(display, build)
                 figures["latency1"] = measure_latency(display, binary, scratch, 1)
                 figures["latency2"] = measure_latency(display, binary, scratch, 2)
                 figures["start"] = measure_window_start(display, binary, scratch)
@@ -420,6 +683,8 @@ def measure(build):
                 [binary, "--headless", "--data", str(DATA), str(tour)], cwd=scratch)}
             figures["callgrind"] = callgrind(binary, str(build / "bench" / "desk16_pixel_count"),
                                              scratch)
+            figures["mixture"] = measure_mixture(binary, os.environ.get("DESK16_BASELINE"),
+                                                 scratch)
             figures["benchmarks"] = google_benchmark(str(build / "bench" / "desk16_bench"))
     finally:
         Child.stop_all()
