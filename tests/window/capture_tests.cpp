@@ -230,9 +230,9 @@ TEST_P(RecordedSessionTest, ReplaysHeadlessAndPlaysInTheWindowAsTheWindowShowedI
 // A full disk, made by a limit on the size of files: the recording ends at its last whole line,
 // the failure is said once, and the desktop goes on; what was written replays.
 TEST_F(RealWindowTest, ARecordingCutShortByAFullDiskStaysAScriptAndTheDesktopGoesOn) {
-  std::vector<Screen> expected;
-  ASSERT_EQ(RunHeadless(ClockLineForTheNext(20s) + "wait 10\nclick 20 467\nwait 100\nshot run.png pointer\n",
-                        {"run.png"}, expected),
+  std::vector<Picture> expected;
+  ASSERT_EQ(RunHeadlessAtEveryMinute("wait 10\nclick 20 467\nwait 100\nshot run.png pointer\n",
+                                     {"run.png"}, expected),
             0);
   const fs::path recording = dir_.path() / "full.script";
   shell_first_ = "ulimit -f 1";  // 512 bytes
