@@ -35,3 +35,19 @@ std::uint64_t MsToNextClockStep() {
 }
 
 }  // namespace host
+
+namespace host {
+
+platform::ClockReading HostClock::Now(double now_ms) const {
+  if (!start_) return LocalClock();
+  return platform::AdvanceClock(*start_, ElapsedMs(now_ms));
+}
+
+std::uint64_t HostClock::MsToNextStep(double now_ms) const {
+  if (!start_) return MsToNextClockStep();
+  const long long step = static_cast<long long>(kClockStepMs);
+  return static_cast<std::uint64_t>(step - (start_->hundredths * 10LL + ElapsedMs(now_ms)) % step +
+                                    1);
+}
+
+}  // namespace host

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "host/clock_reading.h"
 #include "host/message_text.h"
 
 namespace host {
@@ -99,47 +100,6 @@ std::optional<int> ButtonNamed(std::string_view word) {
   return std::nullopt;
 }
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int month, int year) {
-  constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
-// Reads the fields of `text` laid out as `pattern`, where each run of 'd' is a field of decimal
-// digits and every other character must appear as it is.
-bool ReadFields(std::string_view text, std::string_view pattern, std::array<int, 4>& fields) {
-  if (text.size() != pattern.size()) return false;
-  int field = -1;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (pattern[i] != 'd') {
-      if (text[i] != pattern[i]) return false;
-      continue;
-    }
-    if (text[i] < '0' || text[i] > '9') return false;
-    if (i == 0 || pattern[i - 1] != 'd') fields[++field] = 0;
-    fields[field] = fields[field] * 10 + (text[i] - '0');
-  }
-  return true;
-}
-
-// The DOS clock keeps dates from 1980 to 2099.
-constexpr int kFirstYear = 1980, kLastYear = 2099;
-
-std::optional<platform::ClockReading> ClockNamed(std::string_view time, std::string_view date) {
-  std::array<int, 4> t{}, d{};
-  if (!ReadFields(time, "dd:dd:dd.dd", t) || !ReadFields(date, "dd-dd-dddd", d)) {
-    return std::nullopt;
-  }
-  platform::ClockReading r;
-  r.hour = t[0], r.minute = t[1], r.second = t[2], r.hundredths = t[3];
-  r.month = d[0], r.day = d[1], r.year = d[2];
-  if (r.hour > 23 || r.minute > 59 || r.second > 59) return std::nullopt;
-  if (r.year < kFirstYear || r.year > kLastYear || r.month < 1 || r.month > 12) return std::nullopt;
-  if (r.day < 1 || r.day > DaysInMonth(r.month, r.year)) return std::nullopt;
-  return r;
-}
-
 // What one command's parser sees: the words of the line, the text after the command word's
 // first blank, where to put its steps, and the virtual time they take.
 struct LineContext {
@@ -154,11 +114,10 @@ struct LineContext {
 using CommandParser = std::string (*)(const LineContext&);
 
 std::string ParseClock(const LineContext& line) {
-  auto reading = ClockNamed(line.words[1], line.words[2]);
+  auto reading = ClockReadingNamed(line.words[1], line.words[2]);
   if (!reading) {
     return "bad clock " + Quoted(std::string(line.words[1]) + " " + std::string(line.words[2])) +
-           " (expected a real time and date as HH:MM:SS.hh MM-DD-YYYY, years " +
-           std::to_string(kFirstYear) + " to " + std::to_string(kLastYear) + ")";
+           " (expected " + std::string(kClockReadingForm) + ")";
   }
   line.Add(ClockStep{*reading});
   return "";

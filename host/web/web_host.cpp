@@ -50,25 +50,12 @@ std::array<std::uint32_t, 16> RgbaPalette() {
 // The clock: the local time, or a reading given to the page, which runs on from when it opened.
 class PageClock {
  public:
-  void Start(std::optional<platform::ClockReading> start) {
-    start_ = start;
-    opened_ms_ = page::Now();
-  }
-  platform::ClockReading Now() const {
-    if (!start_) return LocalClock();
-    return platform::AdvanceClock(*start_, ElapsedMs());
-  }
-  // Milliseconds until just past the clock's next half second, when its text can change.
-  std::uint64_t MsToNextStep() const {
-    if (!start_) return MsToNextClockStep();
-    constexpr long long kStepMs = 500;
-    return static_cast<std::uint64_t>(kStepMs - (start_->hundredths * 10LL + ElapsedMs()) % kStepMs + 1);
-  }
+  void Start(std::optional<platform::ClockReading> start) { clock_.Start(start, page::Now()); }
+  platform::ClockReading Now() const { return clock_.Now(page::Now()); }
+  std::uint64_t MsToNextStep() const { return clock_.MsToNextStep(page::Now()); }
 
  private:
-  long long ElapsedMs() const { return static_cast<long long>(page::Now() - opened_ms_); }
-  std::optional<platform::ClockReading> start_;
-  double opened_ms_ = 0;
+  HostClock clock_;
 };
 
 class WebHost : public platform::HostPort {
