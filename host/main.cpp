@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
   window.scale = options.scale.value_or(0);
   window.fullscreen = options.fullscreen;
   window.stats = options.stats;
+  window.clock = options.clock;
   window.started = started;
   window.started_in = started_in;
   // Everything the window is to write is checked before it opens.

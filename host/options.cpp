@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <string>
+
+#include "host/clock_reading.h"
 
 #ifndef DESK16_VERSION
 #error "DESK16_VERSION comes from the project() version in CMakeLists.txt"
@@ -56,6 +59,16 @@ constexpr std::array kOptions = {
                [](Options& o, Value) -> std::string {
                  o.stats = true;
                  return "";
+               }},
+    OptionSpec{"--clock", "", "CLOCK", OptionForm::kWindow,
+               "start the desktop's clock at CLOCK, a time and date written as a script's clock "
+               "line writes them, \"HH:MM:SS.hh MM-DD-YYYY\" (years 1980 to 2099), and let it "
+               "run from there; by default the clock is the local time",
+               [](Options& o, Value v) -> std::string {
+                 if (v) o.clock = ClockReadingNamed(*v);
+                 if (o.clock) return "";
+                 return "--clock needs " + std::string(kClockReadingForm) +
+                        (v ? ", not '" + std::string(*v) + "'" : "");
                }},
     OptionSpec{"--record", "", "FILE", OptionForm::kWindow,
                "write the session, as it goes, as a headless script that replays it exactly, "

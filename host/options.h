@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.h"
+
 namespace host {
 
 struct Options {
@@ -26,6 +28,7 @@ struct Options {
   bool update_expected = false;
   std::optional<std::string> film;
   std::optional<std::string> record, play, shot_dir;
+  std::optional<platform::ClockReading> clock;
   std::optional<std::string> script;
 };
 

@@ -324,6 +324,7 @@ TEST_F(CommandLineTest, ABadCommandLineExitsWith2AndOneLine) {
     std::string args, error;
   };
   const std::string hint = "; try desk16 --help\n";
+  const std::string kClock = "a real time and date as HH:MM:SS.hh MM-DD-YYYY, years 1980 to 2099";
   const Case cases[] = {
       {"--bogus", "desk16: unknown option '--bogus'" + hint},
       {"-x", "desk16: unknown option '-x'" + hint},
@@ -367,6 +368,19 @@ TEST_F(CommandLineTest, ABadCommandLineExitsWith2AndOneLine) {
        "desk16: --record and --play do not go together" + hint},
       {"--headless --record r.script s.script",
        "desk16: --record, --play and --shot-dir are for the window, not --headless" + hint},
+      // The clock's reading: out of the clock's range, or badly written.
+      {"--clock '12:00:00.00 01-01-1979'",
+       "desk16: --clock needs " + kClock + ", not '12:00:00.00 01-01-1979'" + hint},
+      {"--clock '12:00:00.00 02-29-2100'",
+       "desk16: --clock needs " + kClock + ", not '12:00:00.00 02-29-2100'" + hint},
+      {"--clock '24:00:00.00 01-01-2000'",
+       "desk16: --clock needs " + kClock + ", not '24:00:00.00 01-01-2000'" + hint},
+      {"--clock 12:00:00.00", "desk16: --clock needs " + kClock + ", not '12:00:00.00'" + hint},
+      {"--clock '12:00 01-01-2000'",
+       "desk16: --clock needs " + kClock + ", not '12:00 01-01-2000'" + hint},
+      {"--clock", "desk16: --clock needs " + kClock + hint},
+      {"--headless --clock '12:00:00.00 01-01-2000' s.script",
+       "desk16: --clock is for the window, not --headless" + hint},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

@@ -21,6 +21,12 @@ constexpr int kLargestDefaultScale = 3;
 // that long for its frame, and a flood of pointer moves is still not presented move by move.
 constexpr std::chrono::milliseconds kFrameTime{8};
 
+double SteadyMs() {
+  return std::chrono::duration<double, std::milli>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 int DefaultScale() {
   SDL_Rect usable{};
   if (sdl.SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
@@ -33,6 +39,7 @@ int DefaultScale() {
 SdlHost::SdlHost(const WindowOptions& options, std::ostream& err)
     : options_(options), capture_(options, err) {
   stats_.started = options.started;
+  clock_.Start(options.clock, SteadyMs());
   if (options.play != nullptr) {
     HeadlessOptions watch;
     watch.watch_only = true;
@@ -79,7 +86,7 @@ SdlHost::~SdlHost() {
   x_.Settle();
 }
 
-void SdlHost::SetClock() { platform::TheMachine().clock().Set(LocalClock()); }
+void SdlHost::SetClock() { platform::TheMachine().clock().Set(clock_.Now(SteadyMs())); }
 
 // Table of one poll:
 //   1. handle the window's events; hand the machine the pointer's moves and at most one button
@@ -334,7 +341,7 @@ void SdlHost::Rest() {
   stats_.latency.Settled();
   if (!pointer_queue_.empty()) ++stats_.rests_with_input_waiting;
   RestEnd end = RestEnd::kClockStep;
-  const int timeout = static_cast<int>(MsToNextClockStep());
+  const int timeout = static_cast<int>(clock_.MsToNextStep(SteadyMs()));
   if (x_.installed()) {
     if (WaitForX(timeout)) end = RestEnd::kEvent;
   } else {

@@ -14,6 +14,7 @@
 
 #include "host/frame.h"
 #include "host/headless_host.h"
+#include "host/local_clock.h"
 #include "host/window/capture.h"
 #include "host/pointer_queue.h"
 #include "host/window/stats.h"
@@ -74,6 +75,7 @@ class SdlHost : public platform::HostPort {
   bool WaitForX(int timeout_ms);
 
   WindowOptions options_;
+  HostClock clock_;
   SDL_Window* window_ = nullptr;
   XWindowGuard x_;
   bool destroyed_ = false;

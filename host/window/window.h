@@ -4,11 +4,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "host/script.h"
+#include "platform/clock.h"
 
 namespace host {
 
@@ -17,6 +19,8 @@ class KeptFile;
 struct WindowOptions {
   int scale = 0;  // 0: the largest whole factor that fits the display, at most 3
   bool fullscreen = false;
+  // The clock's start (nothing: the local time); it runs on from when the window opens.
+  std::optional<platform::ClockReading> clock;
   bool stats = false;  // print what the host counted (frames, polls, rests, CPU, latency) at exit
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   // Where PrintScreen's screenshots and Ctrl+F5's films go.
