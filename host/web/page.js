@@ -46,8 +46,8 @@
   // makes no sense is ignored with one console line:
   //   scale=N                    each desktop pixel N CSS pixels wide (1 to 8), whatever the
   //                              frame's size; without it, the largest whole scale that fits
-  //   clock=YYYY-MM-DDTHH:MM[:SS] the clock starts there and runs (checked by the program, which
-  //                              gets it as --clock)
+  //   clock=HH:MM:SS.hh+MM-DD-YYYY the clock starts there and runs (checked by the program, which
+  //                              gets it as --clock); YYYY-MM-DDTHH:MM[:SS] is taken too
   // A parameter that needs the program gets its value through programArguments.
   const parameters = new URLSearchParams(location.search);
   const programArguments = [];

@@ -416,10 +416,12 @@ const kParameters = [
   // The clock starts a second before the shot's minute, and runs into it.
   { query: '?clock=2026-12-22T13:06:59', shot: 'desktop' },
   { query: '?clock=2026-12-22+13:07', shot: 'desktop' },
+  // The form of a script's clock line and the window's --clock; a click shows its date.
+  { query: '?clock=13:06:59.50+12-22-2026', shot: 'desktop', clickClock: 'chosen-date' },
   { query: '?clock=2026-02-30T13:07', warns: /^desk16: ignoring clock=2026-02-30T13:07: expected a date/ },
   { query: '?clock=%00%1b[2J', warns: /^desk16: ignoring clock=/ },
 ];
-for (const { query, box, shot, warns } of kParameters) {
+for (const { query, box, shot, warns, clickClock } of kParameters) {
   test(`the parameters ${query}${warns ? ' are ignored with one console line' : ''}`, async () => {
     const context = await browser.newContext({ viewport: { width: 1400, height: 1000 }, timezoneId: 'UTC' });
     const opened = await context.newPage();
@@ -432,6 +434,11 @@ for (const { query, box, shot, warns } of kParameters) {
       assert.deepEqual([size.width, size.height], box);
     }
     if (shot) await waitForShot(opened, shot, canvasOf);
+    if (clickClock) {
+      const at = await pagePoint(opened, 580, 467);
+      await opened.mouse.click(at.x, at.y);
+      await waitForShot(opened, clickClock, canvasOf);
+    }
     const warnings = lines.filter((line) => line.includes('ignoring'));
     if (warns) {
       assert.equal(warnings.length, 1, lines.join('\n'));
