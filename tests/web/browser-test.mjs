@@ -222,23 +222,25 @@ const kLoadFailures = [
   { file: 'desk16.js', answer: { status: 200, contentType: 'text/javascript', body: 'var Module = {' },
     says: /desk16\.js is damaged/ },
 ];
-for (const { file, answer, says } of kLoadFailures) {
-  test(`${file} answered with ${answer.body ? 'damaged contents' : 'HTTP ' + answer.status}: the page says what failed`, async () => {
-    const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
-    const failing = await context.newPage();
-    const lines = [];
-    failing.on('console', (message) => lines.push(message.text()));
-    await failing.route(`**/${file}`, (route) => route.fulfill(answer));
-    await failing.goto(options.url);
-    await failing.waitForFunction(() => desk16.state === 'failed', null, { timeout: kSettleMs });
-    const shown = await failing.locator('#failed').innerText();
-    assert.match(shown, says);
-    assert.equal(await failing.locator('#screen').isVisible(), false);
-    assert.equal(await failing.locator('#loading').isVisible(), false);
-    assert.ok(lines.some((line) => says.test(line)), lines.join('\n'));
-    await context.close();
-  });
-}
+describe('a program that does not arrive whole', { concurrency: true }, () => {
+  for (const { file, answer, says } of kLoadFailures) {
+    test(`${file} answered with ${answer.body ? 'damaged contents' : 'HTTP ' + answer.status}: the page says what failed`, async () => {
+      const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+      const failing = await context.newPage();
+      const lines = [];
+      failing.on('console', (message) => lines.push(message.text()));
+      await failing.route(`**/${file}`, (route) => route.fulfill(answer));
+      await failing.goto(options.url);
+      await failing.waitForFunction(() => desk16.state === 'failed', null, { timeout: kSettleMs });
+      const shown = await failing.locator('#failed').innerText();
+      assert.match(shown, says);
+      assert.equal(await failing.locator('#screen').isVisible(), false);
+      assert.equal(await failing.locator('#loading').isVisible(), false);
+      assert.ok(lines.some((line) => says.test(line)), lines.join('\n'));
+      await context.close();
+    });
+  }
+});
 
 test('a failure while the desktop runs stops the page with what failed', async () => {
   const { context, page: stopping } = await openPage(browser, options.url, { width: 800, height: 600 });
@@ -421,35 +423,37 @@ const kParameters = [
   { query: '?clock=2026-02-30T13:07', warns: /^desk16: ignoring clock=2026-02-30T13:07: expected a date/ },
   { query: '?clock=%00%1b[2J', warns: /^desk16: ignoring clock=/ },
 ];
-for (const { query, box, shot, warns, clickClock } of kParameters) {
-  test(`the parameters ${query}${warns ? ' are ignored with one console line' : ''}`, async () => {
-    const context = await browser.newContext({ viewport: { width: 1400, height: 1000 }, timezoneId: 'UTC' });
-    const opened = await context.newPage();
-    const lines = [];
-    opened.on('console', (message) => lines.push(message.text()));
-    await opened.goto(options.url + query);
-    await opened.waitForFunction(() => globalThis.desk16?.frames > 0, null, { timeout: 20000 });
-    if (box) {
-      const size = await opened.locator('#screen').boundingBox();
-      assert.deepEqual([size.width, size.height], box);
-    }
-    if (shot) await waitForShot(opened, shot, canvasOf);
-    if (clickClock) {
-      const at = await pagePoint(opened, 580, 467);
-      await opened.mouse.click(at.x, at.y);
-      await waitForShot(opened, clickClock, canvasOf);
-    }
-    const warnings = lines.filter((line) => line.includes('ignoring'));
-    if (warns) {
-      assert.equal(warnings.length, 1, lines.join('\n'));
-      assert.match(warnings[0], warns);
-    } else {
-      assert.deepEqual(warnings, []);
-    }
-    assert.equal(await opened.evaluate(() => desk16.state), 'running');
-    await context.close();
-  });
-}
+describe('URL parameters', { concurrency: true }, () => {
+  for (const { query, box, shot, warns, clickClock } of kParameters) {
+    test(`the parameters ${query}${warns ? ' are ignored with one console line' : ''}`, async () => {
+      const context = await browser.newContext({ viewport: { width: 1400, height: 1000 }, timezoneId: 'UTC' });
+      const opened = await context.newPage();
+      const lines = [];
+      opened.on('console', (message) => lines.push(message.text()));
+      await opened.goto(options.url + query);
+      await opened.waitForFunction(() => globalThis.desk16?.frames > 0, null, { timeout: 20000 });
+      if (box) {
+        const size = await opened.locator('#screen').boundingBox();
+        assert.deepEqual([size.width, size.height], box);
+      }
+      if (shot) await waitForShot(opened, shot, canvasOf);
+      if (clickClock) {
+        const at = await pagePoint(opened, 580, 467);
+        await opened.mouse.click(at.x, at.y);
+        await waitForShot(opened, clickClock, canvasOf);
+      }
+      const warnings = lines.filter((line) => line.includes('ignoring'));
+      if (warns) {
+        assert.equal(warnings.length, 1, lines.join('\n'));
+        assert.match(warnings[0], warns);
+      } else {
+        assert.deepEqual(warnings, []);
+      }
+      assert.equal(await opened.evaluate(() => desk16.state), 'running');
+      await context.close();
+    });
+  }
+});
 
 // A paste types the clipboard's printable characters into the field, one key at a time as the
 // desktop takes them; of a megabyte, what the field takes, and the page goes on at once.
