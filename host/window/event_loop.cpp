@@ -171,7 +171,7 @@ void SdlHost::HandlePlayEvent(const SDL_Event& event) {
 bool SdlHost::HandleCaptureKey(const SDL_KeyboardEvent& key) {
   const SDL_Keycode sym = key.keysym.sym;
   if (sym == SDLK_RETURN && (key.keysym.mod & KMOD_ALT) != 0) {
-    if (key.repeat == 0) ToggleFullscreen();
+    if (key.repeat == 0) mode_change_wanted_ = !mode_change_wanted_;
     return true;
   }
   if (sym == SDLK_PRINTSCREEN) {
@@ -203,7 +203,13 @@ bool SdlHost::InputWaits() {
 bool SdlHost::Update() {
   events_handled_ = false;
   SDL_Event event;
+  if (size_may_have_changed_) FollowTheWindowsSize();
   while (sdl.SDL_PollEvent(&event)) HandleEvent(event);
+  if (mode_change_wanted_) {
+    mode_change_wanted_ = false;
+    ToggleFullscreen();
+  }
+  if (size_may_have_changed_) FollowTheWindowsSize();
   bool applied = ApplyPointerQueue();
   SetClock();
   return events_handled_ || applied;
@@ -248,6 +254,8 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
       if (x_.IsDestroyed(event.syswm.msg)) {
         destroyed_ = true;
         quit_ = true;
+      } else if (x_.IsReconfigured(event.syswm.msg)) {
+        size_may_have_changed_ = true;
       } else {
         events_handled_ = false;
       }
@@ -261,12 +269,34 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
 void SdlHost::HandleWindowEvent(const SDL_WindowEvent& window) {
   if (window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
   if (window.event == SDL_WINDOWEVENT_SIZE_CHANGED) picture_.Resized(window.data1, window.data2);
+  size_may_have_changed_ = true;
   window_needs_present_ = true;
+}
+
+// The layout follows the size the window really has, which is not always what SDL believes: a
+// full screen asked of no window manager (or refused by one) leaves the window as it was, while
+// SDL hands out a surface of the whole display.
+constexpr std::chrono::milliseconds kModeChangeSettles{500};
+
+void SdlHost::PointerAt(int& window_x, int& window_y, StatsClock::time_point at) const {
+  if (at - mode_changed_at_ > kModeChangeSettles) return;
+  int x = 0, y = 0;
+  if (x_.Pointer(x, y)) {
+    window_x = x;
+    window_y = y;
+  }
+}
+
+void SdlHost::FollowTheWindowsSize() {
+  size_may_have_changed_ = false;
+  int width = 0, height = 0;
+  if (x_.Size(width, height) && picture_.ShownAt(width, height)) window_needs_present_ = true;
 }
 
 // The pointer goes to the screen pixel under it; positions off the picture are the driver's to
 // clamp.
 void SdlHost::HandleMove(int window_x, int window_y, StatsClock::time_point at) {
+  PointerAt(window_x, window_y, at);
   const int x = picture_.layout().ScreenXAtPoint(window_x);
   const int y = picture_.layout().ScreenYAtPoint(window_y);
   if (x == queued_x_ && y == queued_y_) return;
@@ -307,6 +337,8 @@ void SdlHost::PushKey(platform::Key key, StatsClock::time_point at) {
 void SdlHost::ToggleFullscreen() {
   bool full = (sdl.SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   sdl.SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  mode_changed_at_ = StatsClock::now();
+  size_may_have_changed_ = true;
   window_needs_present_ = true;
 }
 

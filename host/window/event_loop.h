@@ -67,6 +67,8 @@ class SdlHost : public platform::HostPort {
   void ToggleFullscreen();
   Seen SeenNow();
   bool InputWaits();  // once per poll
+  void FollowTheWindowsSize();
+  void PointerAt(int& window_x, int& window_y, StatsClock::time_point at) const;
   bool PresentPending() const;
   void PresentIfDue();
   bool Present();
@@ -93,6 +95,14 @@ class SdlHost : public platform::HostPort {
   Seen seen_at_last_poll_;
   LastShown last_shown_;
   bool window_needs_present_ = true;
+  // Alt+Enter presses since the last poll, as one change of mode or none: a burst of them is
+  // not a queue of changes, each waiting on the window system.
+  bool mode_change_wanted_ = false;
+  // A change of the window's size or mode, or a new window: its real size is asked for.
+  bool size_may_have_changed_ = true;
+  // After a change of mode SDL may hand on pointer positions from before it: for a while the
+  // pointer's position is the X server's.
+  StatsClock::time_point mode_changed_at_{};
   StatsClock::time_point last_present_;
   WindowStats stats_;
   WindowCapture capture_;

@@ -12,19 +12,39 @@ using platform::kScreenWidth;
 
 }  // namespace
 
+// The layout for a drawable of width x height pixels in a window of point_width x point_height
+// points, of which only the part the window really shows is used.
+void WindowPicture::Lay(int width, int height, int point_width, int point_height) {
+  drawable_width_ = width;
+  drawable_height_ = height;
+  point_width_ = point_width;
+  point_height_ = point_height;
+  if (shown_width_ > 0 && shown_height_ > 0) {
+    width = point_width = std::min(width, shown_width_);
+    height = point_height = std::min(height, shown_height_);
+  }
+  layout_ = WindowLayout::For(width, height, point_width, point_height);
+}
+
 void WindowPicture::Attach(SDL_Window* window) {
   window_ = window;
   int width = 0, height = 0;
   sdl.SDL_GetWindowSize(window, &width, &height);
-  layout_ = WindowLayout::For(width, height);
+  Lay(width, height, width, height);
 }
 
 void WindowPicture::Resized(int width, int height) {
-  const int pixel_width =
-      layout_.point_width > 0 ? width * layout_.width / layout_.point_width : width;
-  const int pixel_height =
-      layout_.point_height > 0 ? height * layout_.height / layout_.point_height : height;
-  layout_ = WindowLayout::For(pixel_width, pixel_height, width, height);
+  const int pixel_width = point_width_ > 0 ? width * drawable_width_ / point_width_ : width;
+  const int pixel_height = point_height_ > 0 ? height * drawable_height_ / point_height_ : height;
+  Lay(pixel_width, pixel_height, width, height);
+}
+
+bool WindowPicture::ShownAt(int width, int height) {
+  if (width == shown_width_ && height == shown_height_) return false;
+  shown_width_ = width;
+  shown_height_ = height;
+  Lay(drawable_width_, drawable_height_, point_width_, point_height_);
+  return true;
 }
 
 // A new or resized surface is painted whole. The surface is the high-DPI drawable, in pixels; the
@@ -32,12 +52,12 @@ void WindowPicture::Resized(int width, int height) {
 bool WindowPicture::UseSurface(SDL_Surface* surface) {
   int points_w = 0, points_h = 0;
   sdl.SDL_GetWindowSize(window_, &points_w, &points_h);
-  if (surface == surface_ && surface->w == layout_.width && surface->h == layout_.height &&
-      points_w == layout_.point_width && points_h == layout_.point_height) {
+  if (surface == surface_ && surface->w == drawable_width_ && surface->h == drawable_height_ &&
+      points_w == point_width_ && points_h == point_height_) {
     return false;
   }
   surface_ = surface;
-  layout_ = WindowLayout::For(surface->w, surface->h, points_w, points_h);
+  Lay(surface->w, surface->h, points_w, points_h);
   for (std::size_t i = 0; i < mapped_.size(); ++i) {
     const platform::Rgb& c = platform::kDefaultPalette[i];
     mapped_[i] = sdl.SDL_MapRGB(surface->format, c.r, c.g, c.b);

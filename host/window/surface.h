@@ -21,6 +21,10 @@ class WindowPicture {
   // The window is now width x height points; its drawable keeps the pixels per point it had
   // until the next Show finds the new surface.
   void Resized(int width, int height);
+  // The window really is width x height (pixels, which on X are its points too), whatever the
+  // surface SDL hands out: the picture is laid out for what shows, the window's top left part
+  // of a larger surface. False when that changes nothing.
+  bool ShownAt(int width, int height);
   const WindowLayout& layout() const { return layout_; }
   // Shows `composed` (640x480 colour indices). False when nothing needed showing.
   bool Show(const std::uint8_t* composed, bool whole);
@@ -29,10 +33,13 @@ class WindowPicture {
   template <class Pixel>
   void Write(SDL_Surface* surface, const std::uint8_t* composed, const Box& box) const;
   bool UseSurface(SDL_Surface* surface);
+  void Lay(int width, int height, int point_width, int point_height);
 
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
   WindowLayout layout_;
+  int shown_width_ = 0, shown_height_ = 0;  // 0: as large as the surface
+  int drawable_width_ = 0, drawable_height_ = 0, point_width_ = 0, point_height_ = 0;
   std::array<std::uint32_t, 16> mapped_{};
   std::vector<std::uint8_t> shown_ = std::vector<std::uint8_t>(kFramePixels);
 };

@@ -22,6 +22,8 @@ struct XFunctions {
   decltype(&::XSync) XSync = nullptr;
   decltype(&::XOpenDisplay) XOpenDisplay = nullptr;
   decltype(&::XCloseDisplay) XCloseDisplay = nullptr;
+  decltype(&::XGetWindowAttributes) XGetWindowAttributes = nullptr;
+  decltype(&::XQueryPointer) XQueryPointer = nullptr;
 };
 XFunctions x;
 
@@ -39,7 +41,9 @@ bool LoadX(SDL_bool (*&get_info)(SDL_Window*, SDL_SysWMinfo*)) {
          Find(xlib, "XSetIOErrorHandler", x.XSetIOErrorHandler) &&
          Find(xlib, "XEventsQueued", x.XEventsQueued) && Find(xlib, "XSync", x.XSync) &&
          Find(xlib, "XOpenDisplay", x.XOpenDisplay) &&
-         Find(xlib, "XCloseDisplay", x.XCloseDisplay);
+         Find(xlib, "XCloseDisplay", x.XCloseDisplay) &&
+         Find(xlib, "XGetWindowAttributes", x.XGetWindowAttributes) &&
+         Find(xlib, "XQueryPointer", x.XQueryPointer);
 }
 
 // The display's name, kept for the handler of a lost connection, which must not allocate.
@@ -106,6 +110,32 @@ bool XWindowGuard::IsDestroyed(const SDL_SysWMmsg* msg) const {
   if (msg == nullptr || msg->subsystem != SDL_SYSWM_X11 || window_ == 0) return false;
   const XEvent& event = msg->msg.x11.event;
   return event.type == DestroyNotify && event.xdestroywindow.window == window_;
+}
+
+bool XWindowGuard::IsReconfigured(const SDL_SysWMmsg* msg) const {
+  if (msg == nullptr || msg->subsystem != SDL_SYSWM_X11 || window_ == 0) return false;
+  const XEvent& event = msg->msg.x11.event;
+  return event.type == ConfigureNotify && event.xconfigure.window == window_;
+}
+
+bool XWindowGuard::Size(int& width, int& height) const {
+  if (display_ == nullptr || window_ == 0) return false;
+  XWindowAttributes attributes{};
+  if (x.XGetWindowAttributes(static_cast<Display*>(display_), window_, &attributes) == 0) {
+    return false;
+  }
+  width = attributes.width;
+  height = attributes.height;
+  return width > 0 && height > 0;
+}
+
+bool XWindowGuard::Pointer(int& x_in_window, int& y_in_window) const {
+  if (display_ == nullptr || window_ == 0) return false;
+  Window root = 0, child = 0;
+  int root_x = 0, root_y = 0;
+  unsigned int mask = 0;
+  return x.XQueryPointer(static_cast<Display*>(display_), window_, &root, &child, &root_x, &root_y,
+                         &x_in_window, &y_in_window, &mask) != 0;
 }
 
 }  // namespace host

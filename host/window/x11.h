@@ -30,6 +30,13 @@ class XWindowGuard {
   bool EventsQueued() const;
   // True when `msg` (an X event that SDL passed on) says the window was destroyed.
   bool IsDestroyed(const SDL_SysWMmsg* msg) const;
+  // True when `msg` says the window's size or place changed.
+  bool IsReconfigured(const SDL_SysWMmsg* msg) const;
+  // The window's size as the X server has it, which is what shows, whatever SDL believes: a full
+  // screen that no window manager granted leaves the window at its old size. False without X.
+  bool Size(int& width, int& height) const;
+  // Where the pointer is in the window, as the X server has it. False without X.
+  bool Pointer(int& x, int& y) const;
   // Waits until the server has answered every request so far, so that any error they caused
   // comes to the handlers while they are in place: call it after the window is destroyed. SDL
   // puts Xlib's own handler back as it ends, before it closes the connection.

@@ -181,6 +181,35 @@ TEST_F(RealWindowTest, StatsNameTheScaleInDrawablePixels) {
       << Desk16Errors();
 }
 
+// Full screen that no window manager grants (Xvfb has none) leaves the window at its size, while
+// SDL hands out a surface of the whole display: the picture must be laid out for the window as
+// it really is, at start and after a burst of Alt+Enter presses, and the pointer land where it
+// is aimed. Started at the default scale, 2 on this display, the window is 1280x960.
+TEST_F(RealWindowTest, FullScreenNotGrantedKeepsThePictureInTheWindow) {
+  const std::vector<Step> moves = {{"pointer-at-100-50", Act::kMove, 100, 50}};
+  std::vector<std::string> names;
+  std::vector<Picture> shots;
+  ASSERT_EQ(RunHeadlessAtEveryMinute(TourScript(moves, "", names), names, shots), 0);
+
+  StartWindow({"--fullscreen"}, DataDir());
+  const Placement window{2, 0, 0};
+  ASSERT_EQ(WaitForPicture(shots[0], window, "fullscreen-start"), "");
+  Xdo(XdotoolArgs(moves[0], window, window_));
+  ASSERT_EQ(WaitForPicture(shots[1], window, "fullscreen-pointer"), "");
+
+  // Fifty-one presses are a few changes of mode, not a queue of fifty-one each waiting on the
+  // window system; the picture stays laid out for the window. (While the changes settle SDL may
+  // put the pointer back where it was, so the pointer is not moved meanwhile.)
+  std::vector<std::string> burst = {"key", "--window", std::to_string(window_), "--delay", "2"};
+  burst.insert(burst.end(), 51, "alt+Return");
+  Xdo(burst);
+  ASSERT_EQ(WaitForPicture(shots[1], window, "after-alt-enter-burst"), "");
+
+  std::string error;
+  ASSERT_TRUE(x_.AskToClose(window_, error)) << error;
+  EXPECT_EQ(ExitStatus(), 0) << Desk16Errors();
+}
+
 // Without its icon files the desktop shows the error report in the window; a key ends the run
 // with status 1, and so does closing the window while the report waits.
 TEST_F(RealWindowTest, TheErrorReportShowsAndEndsWith1ByKeyOrByClosing) {
