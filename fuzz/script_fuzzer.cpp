@@ -25,17 +25,27 @@ struct Shape {
 
 bool IsText(unsigned char byte) { return byte == '\t' || (byte >= 32 && byte != 127); }
 
+// A recording (its first line begins with the mark) may have been cut off as it was written: its
+// last line, without its line end, is not read, and only a length past the limit (seen before
+// the end arrives) makes it bad.
 Shape ShapeOf(std::string_view text) {
   Shape shape;
+  bool recording = false;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     ++shape.lines;
-    if (shape.lines == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    bool bad = line.size() > host::kMaxScriptLineBytes;
-    for (char c : line) bad = bad || !IsText(static_cast<unsigned char>(c));
+    bool bad;
+    if (recording && end == std::string_view::npos) {
+      bad = line.size() > host::kMaxScriptLineBytes + 1;
+    } else {
+      if (shape.lines == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      if (shape.lines == 1) recording = line.starts_with(host::kRecordingMark);
+      bad = line.size() > host::kMaxScriptLineBytes;
+      for (char c : line) bad = bad || !IsText(static_cast<unsigned char>(c));
+    }
     if (bad && shape.first_bad_line == 0) shape.first_bad_line = shape.lines;
   }
   return shape;
