@@ -14,10 +14,14 @@ void KeyQueue::Paste(std::string_view text) {
   }
 }
 
-bool KeyQueue::HandOver(platform::Keyboard& keyboard) {
+bool KeyQueue::HandOver(platform::Keyboard& keyboard,
+                        const std::function<void(platform::Key)>& pushed) {
   bool handed = false;
   if (pasted_.empty()) {
-    for (platform::Key key : typed_) keyboard.Push(key);  // a full buffer drops the key
+    for (platform::Key key : typed_) {
+      keyboard.Push(key);  // a full buffer drops the key
+      if (pushed) pushed(key);
+    }
     handed = !typed_.empty();
   } else {
     pasted_.insert(pasted_.end(), typed_.begin(), typed_.end());
@@ -25,6 +29,7 @@ bool KeyQueue::HandOver(platform::Keyboard& keyboard) {
   typed_.clear();
   while (!pasted_.empty() && keyboard.waiting() < platform::Keyboard::kCapacity) {
     keyboard.Push(pasted_.front());
+    if (pushed) pushed(pasted_.front());
     pasted_.pop_front();
     handed = true;
   }

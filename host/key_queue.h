@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <string_view>
 
 #include "platform/keyboard.h"
@@ -26,7 +27,9 @@ class KeyQueue {
   void Paste(std::string_view text);
 
   // Puts into `keyboard` what may go in now. True when a key went in.
-  bool HandOver(platform::Keyboard& keyboard);
+  // `pushed`, when given, hears of every key pushed (a recording of the session keeps them).
+  bool HandOver(platform::Keyboard& keyboard,
+                const std::function<void(platform::Key)>& pushed = {});
   bool empty() const { return typed_.empty() && pasted_.empty(); }
   void Clear();
 

@@ -145,13 +145,24 @@ void Recorder::EndPoll() {
   for (const std::string& line : lines) Line(line);
 }
 
-void Recorder::FinishClosed(const std::string& last_shot) {
-  WaitToThisPoll();
-  if (IsScriptWord(last_shot)) {
-    Line("shot " + last_shot + " pointer");
-  } else {
-    Line("# the last picture is not shot: its file's name cannot be a script's word");
+std::string Recorder::ClosingLines(const std::string& last_shot) const {
+  std::string lines;
+  // As WaitToThisPoll would write it.
+  if (written_poll_ == 0) {
+    lines += "wait " + std::to_string(poll_ - 1) + "\n";
+  } else if (poll_ > written_poll_) {
+    lines += "wait " + std::to_string(poll_ - written_poll_) + "\n";
   }
+  lines += IsScriptWord(last_shot)
+               ? "shot " + last_shot + " pointer\n"
+               : "# the last picture is not shot: its file's name cannot be a script's word\n";
+  return lines;
+}
+
+void Recorder::FinishClosed(const std::string& last_shot) {
+  const std::string lines = ClosingLines(last_shot);
+  written_poll_ = poll_;
+  if (!failed_ && !write_(lines)) failed_ = true;
 }
 
 void Recorder::FinishEnded() {

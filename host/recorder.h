@@ -50,6 +50,9 @@ class Recorder {
   void FinishClosed(const std::string& last_shot);
   // The desktop ended itself after the last poll.
   void FinishEnded();
+  // The lines FinishClosed would write now, for a copy of the recording taken while it goes on
+  // (the page's download); the recording itself is left as it is.
+  std::string ClosingLines(const std::string& last_shot) const;
 
   bool failed() const { return failed_; }
   long long polls() const { return poll_; }

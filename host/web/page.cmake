@@ -27,7 +27,8 @@ file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/web/*.cpp)
 add_library(desk16_web_host OBJECT ${WEB_SOURCES} ${CMAKE_SOURCE_DIR}/host/run.cpp
             ${CMAKE_SOURCE_DIR}/host/frame.cpp ${CMAKE_SOURCE_DIR}/host/pointer.cpp
             ${CMAKE_SOURCE_DIR}/host/pointer_queue.cpp ${CMAKE_SOURCE_DIR}/host/local_clock.cpp
-            ${CMAKE_SOURCE_DIR}/host/key_queue.cpp ${CMAKE_SOURCE_DIR}/host/clock_reading.cpp)
+            ${CMAKE_SOURCE_DIR}/host/key_queue.cpp ${CMAKE_SOURCE_DIR}/host/clock_reading.cpp
+            ${CMAKE_SOURCE_DIR}/host/recorder.cpp)
 target_link_libraries(desk16_web_host PUBLIC desk16_system)
 
 # Every wait of the desktop is a poll that suspends the program and lets the browser run: full

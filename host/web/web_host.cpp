@@ -8,11 +8,16 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <cstdio>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "host/frame.h"
 #include "host/key_queue.h"
 #include "host/local_clock.h"
+#include "host/recorder.h"
+#include "host/web/page_capture.h"
 #include "host/pointer_queue.h"
 #include "host/run.h"
 #include "host/web/dom_keys.h"
@@ -77,6 +82,8 @@ class WebHost : public platform::HostPort {
  private:
   bool HandOver();
   void PresentIfChanged();
+  void Capture();
+  std::string CaptureName() const;
 
   bool running_ = false;
   PageClock clock_;
@@ -92,7 +99,13 @@ class WebHost : public platform::HostPort {
   std::array<std::uint32_t, 16> palette_ = RgbaPalette();
   std::vector<std::uint8_t> composed_ = std::vector<std::uint8_t>(kFramePixels);
   std::vector<std::uint32_t> frame_ = std::vector<std::uint32_t>(kFramePixels);
+  // The session, recorded from the start of each run for the "Save recording" button.
+  std::string recording_;
+  std::unique_ptr<Recorder> recorder_;
 };
+
+// The longest recording kept: some hours of steady use.
+constexpr std::size_t kLongestRecording = 64u << 20;
 
 void WebHost::Begin() {
   pointer_queue_ = PointerQueue();
@@ -106,7 +119,43 @@ void WebHost::Begin() {
   last_shown_.Forget();
   slice_start_ms_ = page::Now();
   platform::TheMachine().clock().Set(clock_.Now());
+  recording_.clear();
+  recorder_ = std::make_unique<Recorder>([this](std::string_view line) {
+    if (recording_.size() + line.size() > kLongestRecording) {
+      std::printf("desk16: the recording is full; it ends here, and the desktop goes on\n");
+      return false;
+    }
+    recording_.append(line);
+    return true;
+  });
+  recorder_->Start(platform::TheMachine().clock().reading());
   running_ = true;
+}
+
+// desk16-YYYYMMDD-HHMMSS from the page's clock.
+std::string WebHost::CaptureName() const {
+  const platform::ClockReading& r = platform::TheMachine().clock().reading();
+  char name[48];
+  std::snprintf(name, sizeof name, "desk16-%04d%02d%02d-%02d%02d%02d", r.year, r.month, r.day,
+                r.hour, r.minute, r.second);
+  return name;
+}
+
+// At the end of a poll: the screenshot (the picture `shot FILE pointer` writes, also put in the
+// recording) and the recording so far, as the page asked for them.
+void WebHost::Capture() {
+  const int wanted = capture::TakeWanted();
+  if ((wanted & capture::kScreenshotWanted) != 0) {
+    const std::string name = CaptureName() + ".png";
+    ComposeFrame(composed_.data(), true);
+    capture::DownloadScreenshot(name, composed_.data());
+    recorder_->Shot(name);
+  }
+  recorder_->EndPoll();
+  if ((wanted & capture::kRecordingWanted) != 0) {
+    const std::string name = CaptureName();
+    capture::DownloadText(name + ".script", recording_ + recorder_->ClosingLines(name + ".last.png"));
+  }
 }
 
 // Table of one poll:
@@ -126,6 +175,7 @@ void WebHost::Begin() {
 // is no news: it goes through at the driver's next calls.
 bool WebHost::Poll() {
   platform::Machine& machine = platform::TheMachine();
+  recorder_->BeginPoll();
   bool news = HandOver();
   news = screen_at_last_poll_.Changed(machine.video()) || news;
   Seen now = SeenNow();
@@ -153,13 +203,16 @@ bool WebHost::Poll() {
     slice_start_ms_ = page::Now();
   }
   machine.clock().Set(clock_.Now());
+  Capture();
   return true;
 }
 
 bool WebHost::HandOver() {
   platform::Machine& machine = platform::TheMachine();
   bool handed = pointer_queue_.Apply(machine.mouse());
-  handed = keys_.HandOver(machine.keyboard()) || handed;
+  handed = keys_.HandOver(machine.keyboard(),
+                          [this](platform::Key key) { recorder_->Key(key); }) ||
+           handed;
   return handed;
 }
 
@@ -229,6 +282,7 @@ WebHost& TheHost() {
 
 void RunPage(std::optional<platform::ClockReading> start) {
   page::Open();
+  capture::Open();
   WebHost& host = TheHost();
   host.clock().Start(start);
   Listen(host);

@@ -170,6 +170,41 @@ step('a click on the clock shows the date', async () => {
   await expectScreen('date');
 });
 
+// The page's capture (the buttons beside the canvas): clicked from the page's script, so that
+// the mouse stays where it is over the desktop.
+async function download(buttonId) {
+  const [file] = await Promise.all([
+    page.waitForEvent('download', { timeout: kSettleMs }),
+    page.evaluate((id) => document.getElementById(id).click(), buttonId),
+  ]);
+  return { name: file.suggestedFilename(), path: await file.path() };
+}
+
+step('the Screenshot button downloads the picture a shot with the pointer writes', async () => {
+  const shot = await download('desk16-screenshot');
+  assert.match(shot.name, /^desk16-\d{8}-\d{6}\.png$/);
+  const got = readPng(shot.path), want = readPng(path.join(options.shots, 'date.png'));
+  assert.deepEqual([got.width, got.height], [kWidth, kHeight]);
+  assert.ok(Buffer.compare(got.data, want.data) === 0, 'the screenshot is not the headless shot');
+  await expectScreen('date');
+});
+
+step('Save recording downloads the session so far as a script that ends with a shot', async () => {
+  const recording = await download('desk16-save-recording');
+  assert.match(recording.name, /^desk16-\d{8}-\d{6}\.script$/);
+  const lines = fs.readFileSync(recording.path, 'utf8').trimEnd().split('\n');
+  assert.match(lines[0], /^# desk16 recording/);
+  assert.match(lines[1], /^clock \d\d:\d\d:\d\d\.\d\d \d\d-\d\d-\d{4}$/);
+  for (const line of ['move 20 467', 'press left', 'key n', 'key backspace', 'key enter',
+                      'move 580 467']) {
+    assert.ok(lines.includes(line), `no "${line}" in the recording`);
+  }
+  assert.ok(lines.some((line) => /^shot desk16-\d{8}-\d{6}\.png pointer$/.test(line)),
+            'the screenshot is not in the recording');
+  assert.match(lines.at(-1), /^shot desk16-\d{8}-\d{6}\.last\.png pointer$/);
+  await expectScreen('date');
+});
+
 step('Shutdown ends the system with the end message', async () => {
   await click(300, 467);
   await page.waitForFunction(() => desk16.state === 'ended', null, { timeout: kSettleMs });

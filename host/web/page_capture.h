@@ -1,0 +1,23 @@
+// What the page keeps of a session: two small buttons beside the canvas (a screenshot, the
+// recording so far) and the PrintScreen key, each answered with a download.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace host::web::capture {
+
+// Puts the buttons on the page and listens for PrintScreen.
+void Open();
+
+constexpr int kScreenshotWanted = 1, kRecordingWanted = 2;
+// What was asked for since the last call (kScreenshotWanted, kRecordingWanted), and forgets it.
+int TakeWanted();
+
+// Offers `text` as a download named `name`.
+void DownloadText(const std::string& name, const std::string& text);
+// Offers a 640x480 frame of colour indices as an 8-bit indexed PNG in the desktop's palette,
+// the picture `shot FILE pointer` writes, named `name`.
+void DownloadScreenshot(const std::string& name, const std::uint8_t* indices);
+
+}  // namespace host::web::capture
