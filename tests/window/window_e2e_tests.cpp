@@ -260,6 +260,46 @@ TEST_F(RealWindowTest, EveryColourReachesTheWindowAsTheTableHasIt) {
   }
 }
 
+// The window reads the local time to the hundredth: with the real-time clock held still at an
+// instant (a preloaded library, tests/window/still_clock.cpp), the taskbar shows what the
+// headless run shows with that reading. The instants sit at the edge where the desktop rounds
+// the seconds up (.49 stays, .50 goes up a minute, and at the year's end a day), in UTC and in a
+// zone half an hour off the hour.
+TEST_F(RealWindowTest, TheClockReadsTheLocalTimeToTheHundredth) {
+  struct Instant {
+    const char* zone;
+    const char* epoch;  // seconds since 1970, UTC
+    const char* reading;
+  };
+  const std::vector<Instant> instants = {
+      {"UTC", "1797944879.499", "clock 13:07:59.49 12-22-2026\n"},
+      {"UTC", "1797944879.500", "clock 13:07:59.50 12-22-2026\n"},
+      {"Asia/Kolkata", "1797944879.509", "clock 18:37:59.50 12-22-2026\n"},
+      {"UTC", "1798761599.500", "clock 23:59:59.50 12-31-2026\n"},
+  };
+  const Placement placement{1, 0, 0};
+  for (const Instant& instant : instants) {
+    SCOPED_TRACE(std::string(instant.zone) + " " + instant.epoch);
+    std::vector<std::string> names;
+    const std::vector<Step> date = {{"clock-shows-the-date", Act::kClick, 580, 467}};
+    std::vector<Screen> shots;
+    ASSERT_EQ(RunHeadless(instant.reading + TourScript(date, "", names), names, shots), 0);
+    // The pointer is put back outside the window, where each run starts it.
+    Xdo({"mousemove", std::to_string(kDisplayWidth - 1), std::to_string(kDisplayHeight - 1)});
+    StartWindow({"--scale", "1"}, DataDir(),
+                {"DESK16_STILL_CLOCK=" + std::string(instant.epoch),
+                 "TZ=" + std::string(instant.zone), "LD_PRELOAD=" DESK16_STILL_CLOCK,
+                 "ASAN_OPTIONS=verify_asan_link_order=0"});
+    const std::string name = std::string("clock-") + instant.epoch;
+    ASSERT_EQ(WaitForPicture(shots[0], placement, name + "-time"), "");
+    Xdo(XdotoolArgs(date[0], placement, window_));
+    ASSERT_EQ(WaitForPicture(shots[1], placement, name + "-date"), "");
+    std::string error;
+    ASSERT_TRUE(x_.AskToClose(window_, error)) << error;
+    EXPECT_EQ(ExitStatus(), 0) << Desk16Errors();
+  }
+}
+
 // However the window is ended from outside (a signal, another client destroying the window or
 // cutting desk16's connection, the server going away), the run ends at once with the status
 // closing the window gives, or 1 when the display itself is lost, and at most one line: never

@@ -113,7 +113,8 @@ void RealWindowTest::Xdo(const std::vector<std::string>& args) {
   ASSERT_EQ(*outcome.status, 0) << "xdotool" << command << ": " << outcome.err;
 }
 
-void RealWindowTest::StartWindow(const std::vector<std::string>& args, const fs::path& data) {
+void RealWindowTest::StartWindow(const std::vector<std::string>& args, const fs::path& data,
+                                 const std::vector<std::string>& env) {
   Launch launch;
   launch.argv = {DESK16_BINARY, "--data", data.string()};
   launch.argv.insert(launch.argv.end(), args.begin(), args.end());
@@ -121,6 +122,7 @@ void RealWindowTest::StartWindow(const std::vector<std::string>& args, const fs:
     launch.argv.insert(launch.argv.begin(), {"sh", "-c", shell_first_ + "; exec \"$@\"", "sh"});
   }
   launch.env = Desk16Environment();
+  launch.env.insert(launch.env.end(), env.begin(), env.end());
   launch.env.push_back("DISPLAY=" + display_.name());
   launch.unset = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
   launch.err = errors_to_.empty() ? dir_.path() / "desk16.err" : errors_to_;

@@ -52,7 +52,9 @@ class RealWindowTest : public ::testing::Test {
   void Xdo(const std::vector<std::string>& args);
   // Starts desk16 in a window with `args` and waits until its window is mapped. Its standard error
   // goes to desk16.err in the scratch directory, or to `errors_to_` when that is set.
-  void StartWindow(const std::vector<std::string>& args, const std::filesystem::path& data);
+  // (`env` is added to its environment.)
+  void StartWindow(const std::vector<std::string>& args, const std::filesystem::path& data,
+                   const std::vector<std::string>& env = {});
   // desk16's exit status, waiting at most `timeout`; -1 if it is still running then.
   int ExitStatus(std::chrono::milliseconds timeout = kPatience);
   std::string Desk16Errors() const { return ReadFile(dir_.path() / "desk16.err"); }
