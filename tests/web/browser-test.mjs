@@ -29,7 +29,9 @@ const { values: options } = parseArgs({
 });
 assert.ok(options.url && options.shots, 'usage: browser-test.mjs --url URL --shots DIR');
 
-const kSettleMs = 5000;              // how long a step may take to reach the canvas
+// How long a step may take to reach the canvas before the test fails: long, so that a busy
+// machine makes the test slower, never wrong. Every wait polls for what shows the step happened.
+const kSettleMs = 30000;
 
 let browser;
 let page;
@@ -130,8 +132,10 @@ step('Run opens the Run dialog', async () => {
 step('typed keys reach the field, each with a frame of its own', async () => {
   const from = await inputCount();
   for (const key of 'notepadx') {
+    // Each key is pressed once the one before has its frame.
+    const frames = await page.evaluate(() => desk16.frames);
     await page.keyboard.press(key);
-    await new Promise((resolve) => setTimeout(resolve, 30));
+    await page.waitForFunction((before) => desk16.frames > before, frames, { timeout: kSettleMs });
   }
   await page.keyboard.press('Backspace');
   await expectScreen('typed');
@@ -323,7 +327,7 @@ describe('on a phone', () => {
     phone = await context.newPage();
     await phone.clock.setFixedTime(new Date('2026-12-22T13:07:00Z'));
     await phone.goto(options.url);
-    await phone.waitForFunction(() => globalThis.desk16?.frames > 0, null, { timeout: 20000 });
+    await phone.waitForFunction(() => globalThis.desk16?.frames > 0, null, { timeout: 60000 });
     cdp = await context.newCDPSession(phone);
   });
   after(async () => context?.close());
@@ -407,7 +411,7 @@ describe('embedded in another page', () => {
     }));
     await host.goto(kHostUrl);
     frame = host.frames().find((f) => f !== host.mainFrame());
-    await frame.waitForFunction(() => globalThis.desk16?.frames > 0, null, { timeout: 20000 });
+    await frame.waitForFunction(() => globalThis.desk16?.frames > 0, null, { timeout: 60000 });
   });
   after(async () => context?.close());
 
@@ -466,7 +470,7 @@ describe('URL parameters', { concurrency: true }, () => {
       const lines = [];
       opened.on('console', (message) => lines.push(message.text()));
       await opened.goto(options.url + query);
-      await opened.waitForFunction(() => globalThis.desk16?.frames > 0, null, { timeout: 20000 });
+      await opened.waitForFunction(() => globalThis.desk16?.frames > 0, null, { timeout: 60000 });
       if (box) {
         const size = await opened.locator('#screen').boundingBox();
         assert.deepEqual([size.width, size.height], box);
@@ -561,8 +565,73 @@ test('after one visit the page loads with no server, and it can be installed', {
   await new Promise((resolve) => server.close(resolve));
   // A URL never fetched before, with nothing listening: the page's copy answers.
   await visited.goto(origin + '?scale=1&clock=2026-12-22T13:07');
-  await visited.waitForFunction(() => globalThis.desk16?.frames > 0, null, { timeout: 20000 });
+  await visited.waitForFunction(() => globalThis.desk16?.frames > 0, null, { timeout: 60000 });
   await waitForShot(visited, 'desktop', canvasOf);
   assert.equal(await visited.evaluate(() => fetch('index.html', { cache: 'no-store' }).then(() => 'served', () => 'refused')), 'served');
   await context.close();
+});
+
+// The 16 colours as the page must show them, written out on their own, not taken from the palette
+// the hosts use (tests/sixteen_colours.h holds the same table for the PNG shots and the window).
+const kSixteenColours = [
+  0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+  0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
+];
+// tests/sixteen_colours.h's background tile: 8x8, each column from top to bottom, its rows
+// colours 0 to 7 and 8 to 15 by turns. Copies overlap by a column, so colour 7 (and 15) shows
+// only in each row's last copy, at x = 637.
+const kAllColoursTile = '7,7\r\n' +
+  [0, 1, 2, 3, 4, 5, 6, 7].map((c) => Array(8).fill(0).map((_, k) => c + 8 * (k % 2)).join(',')).join('\r\n') +
+  '\r\n';
+
+test('every colour reaches the canvas as the table of the 16 colours has it', async () => {
+  const { context, page: colours } = await openPage(browser, options.url, { width: 800, height: 600 });
+  const at = await pagePoint(colours, 300, 467);
+  await colours.mouse.click(at.x, at.y);
+  await colours.waitForFunction(() => desk16.state === 'ended', null, { timeout: kSettleMs });
+  await colours.evaluate((tile) => FS.writeFile('/data/bg8.ico', tile), kAllColoursTile);
+  await colours.click('#start-again');
+  // Colour c first shows in the top row of tiles at x = c mod 8 (637 for 7), y = c div 8.
+  const wrong = async () => {
+    const canvas = await canvasOf(colours);
+    const found = [];
+    kSixteenColours.forEach((rgb, c) => {
+      const x = c % 8 === 7 ? 637 : c % 8, y = Math.floor(c / 8);
+      const i = (y * kWidth + x) * 4;
+      const shown = canvas.data[i] << 16 | canvas.data[i + 1] << 8 | canvas.data[i + 2];
+      if (shown !== rgb) found.push(`colour ${c} at ${x},${y} is #${shown.toString(16).padStart(6, '0')}`);
+    });
+    return found;
+  };
+  const deadline = Date.now() + kSettleMs;
+  let found = await wrong();
+  while (found.length > 0 && Date.now() < deadline) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    found = await wrong();
+  }
+  assert.deepEqual(found, []);
+  await context.close();
+});
+
+// The page reads the local time to the hundredth: with the page's clock held at each instant,
+// the taskbar's time and then its date are the headless shots made with that reading
+// (run-browser-test makes clock-N.png and clock-N-date.png). The instants sit where the desktop
+// rounds the seconds up (.49 stays, .50 goes up a minute, and at the year's end a day), in UTC and
+// in a zone half an hour off the hour.
+const kClockInstants = [
+  { at: '2026-12-22T13:07:59.499Z', zone: 'UTC', reading: '13:07:59.49 12-22-2026' },
+  { at: '2026-12-22T13:07:59.500Z', zone: 'UTC', reading: '13:07:59.50 12-22-2026' },
+  { at: '2026-12-22T13:07:59.509Z', zone: 'Asia/Kolkata', reading: '18:37:59.50 12-22-2026' },
+  { at: '2026-12-31T23:59:59.500Z', zone: 'UTC', reading: '23:59:59.50 12-31-2026' },
+];
+kClockInstants.forEach(({ at, zone }, i) => {
+  test(`the page reads the local time to the hundredth: ${at} in ${zone}`, async () => {
+    const { context, page: held } = await openPage(browser, options.url,
+      { at: new Date(at), timezoneId: zone });
+    await waitForShot(held, `clock-${i + 1}`, canvasOf);
+    const clock = await pagePoint(held, 580, 467);
+    await held.mouse.click(clock.x, clock.y);
+    await waitForShot(held, `clock-${i + 1}-date`, canvasOf);
+    await context.close();
+  });
 });

@@ -34,13 +34,17 @@ export async function launch(executablePath) {
 }
 
 // A page at a viewport where the screen fits twice over, with the clock held at 1:07 PM on
-// 12-22-2026 (the headless scripts' reading) unless `realClock` is set.
-export async function openPage(browser, url, { width = 1400, height = 1000, realClock = false } = {}) {
-  const context = await browser.newContext({ viewport: { width, height }, timezoneId: 'UTC' });
+// 12-22-2026 in UTC (the headless scripts' reading) unless `realClock` is set, or at `at` in
+// `timezoneId`.
+export async function openPage(browser, url, {
+  width = 1400, height = 1000, realClock = false, at = new Date('2026-12-22T13:07:00Z'),
+  timezoneId = 'UTC',
+} = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, timezoneId });
   const page = await context.newPage();
-  if (!realClock) await page.clock.setFixedTime(new Date('2026-12-22T13:07:00Z'));
+  if (!realClock) await page.clock.setFixedTime(at);
   await page.goto(url);
-  await page.waitForFunction(() => globalThis.desk16?.frames > 0, null, { timeout: 20000 });
+  await page.waitForFunction(() => globalThis.desk16?.frames > 0, null, { timeout: 60000 });
   return { context, page };
 }
 
