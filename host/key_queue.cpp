@@ -24,7 +24,7 @@ bool KeyQueue::HandOver(platform::Keyboard& keyboard,
     }
     handed = !typed_.empty();
   } else {
-    pasted_.insert(pasted_.end(), typed_.begin(), typed_.end());
+    for (platform::Key key : typed_) pasted_.push_back(key);
   }
   typed_.clear();
   while (!pasted_.empty() && keyboard.waiting() < platform::Keyboard::kCapacity) {

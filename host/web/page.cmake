@@ -32,9 +32,29 @@ add_library(desk16_web_host OBJECT ${WEB_SOURCES} ${CMAKE_SOURCE_DIR}/host/run.c
 target_link_libraries(desk16_web_host PUBLIC desk16_system)
 
 # Every wait of the desktop is a poll that suspends the program and lets the browser run: full
-# ASYNCIFY, since the event loop reaches the polls through indirect calls too.
-# Memory grows as needed: an icon file is read whole, however large.
-set(PAGE_LINK_OPTIONS -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web
+# ASYNCIFY, since the event loop reaches the polls through indirect calls too (the mouse driver's
+# poll is a std::function). Parts of the C and C++ libraries that never call back into the
+# program are left out of it, which saves a fifth of the program's size: strings, containers,
+# the file system, errors and exceptions, formatting, the allocator. Anything that may call back
+# (std::function, algorithms) stays in.
+set(PAGE_ASYNCIFY_REMOVE
+    std::__2::basic_string* std::__2::_MetaBase* std::__2::to_string* std::__2::__fs::*
+    std::__2::shared_ptr* std::__2::__shared_ptr* std::__2::allocator_traits*
+    std::__2::__allocation_guard* std::__2::__split_buffer* std::__2::__vector_base*
+    std::__2::deque* std::__2::__hash_table* std::__2::__next_prime* std::__2::chrono::*
+    std::__2::system_error* std::__2::__system_error* std::__2::error_category*
+    std::__2::__generic_error_category* std::__2::__do_message* std::__2::__libcpp_refstring*
+    std::__2::__throw_* std::terminate* std::runtime_error* std::overflow_error*
+    std::out_of_range* std::logic_error* std::length_error* __cxa* __cxxabiv1::*
+    printf_core fmt_fp vsnprintf snprintf fputs fwrite strerror __stdio_* __towrite __fwritex
+    __overflow malloc free)
+list(TRANSFORM PAGE_ASYNCIFY_REMOVE PREPEND "'")
+list(TRANSFORM PAGE_ASYNCIFY_REMOVE APPEND "'")
+string(JOIN "," PAGE_ASYNCIFY_REMOVE ${PAGE_ASYNCIFY_REMOVE})
+# Memory grows as needed: an icon file is read whole, however large. emmalloc is the smaller
+# allocator; the desktop allocates little.
+set(PAGE_LINK_OPTIONS -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+    "-sASYNCIFY_REMOVE=[${PAGE_ASYNCIFY_REMOVE}]" -sMALLOC=emmalloc -sENVIRONMENT=web
     -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1)
 
 # The icon files, at /data in the program's file system; the web host starts in /data.
