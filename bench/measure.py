@@ -366,6 +366,34 @@ def measure_mixture(binary, baseline, scratch, runs=5):
     return figures
 
 
+def measure_million(binary, baseline, peak_tool, scratch, mixture_ms):
+    """Peak resident size and wall time of one run of the 1,000,000-line mixture, for this
+    program and the baseline, and the time per line beside the 10,000-line mixture's."""
+    script = scratch / "million.script"
+    script.write_text(mixture_script(lines=1_000_000))
+    programs = [("now", binary)] + ([("baseline", baseline)] if baseline else [])
+    figures = {"mixture_us_per_line": 1000 * mixture_ms / 10_000}
+    for label, program in programs:
+        argv = [program, "--headless", "--data", str(DATA), str(script)]
+        started = time.monotonic()
+        rss_kb = peak_memory(peak_tool, argv, cwd=scratch)
+        figures[label] = {"rss_kb": rss_kb, "ms": 1000 * (time.monotonic() - started)}
+    return figures
+
+
+def million_row(figures):
+    million = figures["million"]
+    now = million["now"]
+    text = (f"{now['rss_kb'] / 1024:.1f} MB; {now['ms'] / 1000:.1f} s, "
+            f"{now['ms']:.0f} ns a line (the 10,000-line mixture: "
+            f"{1000 * million['mixture_us_per_line']:.0f} ns a line)")
+    if "baseline" in million:
+        before = million["baseline"]
+        text += (f"; baseline {before['rss_kb'] / 1024:.1f} MB, {before['ms'] / 1000:.1f} s")
+    return (f"| peak resident size, headless, the 1,000,000-line mixture run to its end | {text} "
+            f"| at most 16 MB | {verdict(now['rss_kb'] / 1024, 16)} |")
+
+
 def run_timed(argv, runs=10, **kwargs):
     """Median wall time (ms) from start to exit."""
     times = []
@@ -568,6 +596,7 @@ def report(build, figures):
         f"most 16.7 ms | {verdict(large['p99'], 16.7)} |",
         *probe_rows(figures),
         mixture_row(figures),
+        million_row(figures),
         f"| start-up in the window: program start to the first frame presented (median of 10) | "
         f"{start['first_ms']:.1f} ms, plus {figures['pre_main']['ms']:.1f} ms for loading the "
         "program (median run of `desk16 --help`) | | |",
@@ -611,6 +640,10 @@ def report(build, figures):
         "one under callgrind (which counts the program's own instructions, not the system's "
         "work for its file reads). With `DESK16_BASELINE=PROGRAM` the same is measured for that "
         "program in the same run, the runs of the two taking turns.",
+        "- Headless memory: the same mixture made 1,000,000 lines long, run to its end by "
+        "`B/bench/desk16_peak_memory B/desk16 --headless --data data MILLION` (the script is "
+        "read as it comes and held in a few bytes a line); its wall time over its lines beside "
+        "the 10,000-line mixture's, and with `DESK16_BASELINE` the same for that program.",
         "- Input latency: `--stats` in the window, while `xdotool` works it: pointer moves, a "
         "click on Run, `notepad` typed, two Backspaces, Enter, two clicks on the clock, 60 to "
         "100 ms apart, 8 rounds. An input's time runs from the host taking its event from SDL "
@@ -685,6 +718,10 @@ def measure(build):
                                              scratch)
             figures["mixture"] = measure_mixture(binary, os.environ.get("DESK16_BASELINE"),
                                                  scratch)
+            figures["million"] = measure_million(
+                binary, os.environ.get("DESK16_BASELINE"),
+                str(build / "bench" / "desk16_peak_memory"), scratch,
+                figures["mixture"]["now"]["ms"])
             figures["benchmarks"] = google_benchmark(str(build / "bench" / "desk16_bench"))
     finally:
         Child.stop_all()
