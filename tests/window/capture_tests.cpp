@@ -258,6 +258,36 @@ TEST_F(RealWindowTest, ARecordingCutShortByAFullDiskStaysAScriptAndTheDesktopGoe
   EXPECT_EQ(replayed.err, "");
 }
 
+// While a script plays the desktop takes no input from the window; Escape ends the play and the
+// desktop goes on live, on the local clock.
+TEST_F(RealWindowTest, PlayIgnoresInputUntilEscapeThenTheDesktopGoesLive) {
+  const std::string played = "clock 13:07:00.00 12-22-2026\nwait 600000\n";
+  std::vector<Screen> playing;
+  ASSERT_EQ(RunHeadless(played.substr(0, played.find('\n') + 1) + "wait 10\nshot playing.png pointer\n",
+                        {"playing.png"}, playing),
+            0);
+  std::vector<Picture> live;
+  ASSERT_EQ(RunHeadlessAtEveryMinute("wait 10\nmove 100 100\nwait 10\nshot moved.png pointer\n"
+                                     "click 20 467\nwait 50\nshot run.png pointer\n",
+                                     {"moved.png", "run.png"}, live),
+            0);
+  dir_.Write("played.script", played);
+  StartWindow({"--scale", "1", "--play", (dir_.path() / "played.script").string()}, DataDir());
+  const std::string id = std::to_string(window_);
+  ASSERT_EQ(WaitForPicture(playing[0], {1, 0, 0}, "playing"), "");
+  // A click on Run during the play is not the desktop's; the move after Escape is, and shows
+  // that the click came and went without effect.
+  Xdo({"mousemove", "--window", id, "20", "467", "click", "1"});
+  Xdo({"key", "Escape"});
+  Xdo({"mousemove", "--window", id, "100", "100"});
+  ASSERT_EQ(WaitForPicture(live[0], {1, 0, 0}, "live-after-escape"), "");
+  Xdo({"mousemove", "--window", id, "20", "467", "click", "1"});
+  ASSERT_EQ(WaitForPicture(live[1], {1, 0, 0}, "live-run-dialog"), "");
+  std::string error;
+  ASSERT_TRUE(x_.AskToClose(window_, error)) << error;
+  EXPECT_EQ(ExitStatus(), 0) << Desk16Errors();
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, RecordedSessionTest, ::testing::Values(1, 2),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return "Scale" + std::to_string(info.param);
