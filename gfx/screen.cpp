@@ -18,6 +18,9 @@ void SaveRect(int x1, int y1, int x2, int y2, platform::SaveBuffer& buffer) {
 void RestoreRect(int x, int y, const platform::SaveBuffer& buffer, int mode) {
   V().Restore(x, y, buffer, mode);
 }
+void NoteText(std::string_view text, int x1, int y1, int x2, int y2, bool shadowed) {
+  V().NoteText(text, x1, y1, x2, y2, shadowed);
+}
 void MoveCursor(int row, int column) { V().MoveCursor(row, column); }
 void PrintText(std::string_view text, platform::LineEnd end) { V().Print(text, end); }
 void PrintText(std::int16_t number, platform::LineEnd end) { V().Print(number, end); }

@@ -28,6 +28,9 @@ void SaveRect(int x1, int y1, int x2, int y2, platform::SaveBuffer& buffer);
 // replaces, platform::kRestoreExclusiveOr (4) combines with exclusive-or. Fails with "Illegal
 // function call" for any other mode, or when the image would leave the screen.
 void RestoreRect(int x, int y, const platform::SaveBuffer& buffer, int mode);
+// Tells a host that listens (a transcript, a screen reader) that the pixel-font line `text` is
+// drawn over the box (x1, y1)-(x2, y2), with a shadow or without; it draws nothing.
+void NoteText(std::string_view text, int x1, int y1, int x2, int y2, bool shadowed);
 // Text cells: 80 columns by 30 rows of 8x16 pixels, counted from 1.
 void MoveCursor(int row, int column);
 void PrintText(std::string_view text, platform::LineEnd end = platform::LineEnd::kStay);

@@ -91,7 +91,14 @@ void DrawGlyph(const Glyph* glyph, long long x, long long y) {
 
 // The shadow goes first, one pixel right; the text goes over it one pixel higher, so where they
 // overlap the text colour shows and the current colour ends as the text colour.
+// The line is first named to the screen services, with the box its glyphs can touch (the comma's
+// tail one row below the cell, the shadow one column right, the raised text one row up), so a
+// host that reads the screen aloud knows what is drawn where.
 void DrawText(std::string_view text, int x, int y, int colour, int shadow_colour) {
+  const bool shadowed = shadow_colour != NoShadow;
+  const long long right = x + kAdvance * static_cast<long long>(text.size()) + (shadowed ? 1 : 0);
+  NoteText(text, x, ScreenCoord(y - (shadowed ? 1LL : 0LL)), ScreenCoord(right),
+           ScreenCoord(y + 6LL), shadowed);
   for (std::size_t k = 0; k < text.size(); ++k) {
     const Glyph* glyph = FindGlyph(static_cast<unsigned char>(text[k]));
     long long origin = x + kAdvance * static_cast<long long>(k);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/text_watch.h"
+
 namespace platform {
 
 Machine& TheMachine() {
@@ -42,6 +44,7 @@ void Machine::Fail(std::string_view message, std::string_view detail) {
   line += "\n";
   std::fputs(line.c_str(), stderr);
 
+  if (video_.watcher() != nullptr) video_.watcher()->Reported(message);
   video_.SetColour(15);
   video_.MoveCursor(1, 1);
   video_.Print(message, LineEnd::kNextRow);

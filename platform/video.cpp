@@ -10,6 +10,7 @@
 
 #include "platform/cell_font.h"
 #include "platform/machine.h"
+#include "platform/text_watch.h"
 
 namespace platform {
 
@@ -189,6 +190,7 @@ bool PutNarrowRows(const std::uint8_t* image, int w, int h, std::uint8_t* out) {
 }  // namespace
 
 void Video::Reset() {
+  if (watcher_ != nullptr) watcher_->Cleared();
   Clear();
   set_graphics_mode(false);
   colour_ = 15;
@@ -197,6 +199,7 @@ void Video::Reset() {
 }
 
 void Video::SetGraphicsMode() {
+  if (watcher_ != nullptr) watcher_->Cleared();
   Clear();
   set_graphics_mode(true);
   colour_ = 15;
@@ -239,6 +242,9 @@ void Video::Line(int x1, int y1, int x2, int y2, int colour) {
   const int major_step = (x_major ? dx : dy) < 0 ? -1 : 1;
   const int minor_step = (x_major ? dy : dx) < 0 ? -1 : 1;
   const long long major0 = x_major ? x1 : y1, minor0 = x_major ? y1 : x1;
+  if (watcher_ != nullptr) {
+    watcher_->Covered({std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
+  }
   const StepRange steps =
       OnScreenSteps(major0, major_step, length, x_major ? kScreenWidth : kScreenHeight);
   MinorSteps minor_steps(steps.first, rise, length);
@@ -259,6 +265,7 @@ void Video::Fill(int x1, int y1, int x2, int y2, int colour) {
   const int top = std::max(std::min(y1, y2), 0),
             bottom = std::min(std::max(y1, y2), kScreenHeight - 1);
   if (left > right || top > bottom) return;
+  if (watcher_ != nullptr) watcher_->Covered({left, top, right, bottom});
   std::uint8_t* row = pixels_.data() + top * kScreenWidth + left;
   const int width = right - left + 1, height = bottom - top + 1;
   std::uint64_t differs = 0;
@@ -295,6 +302,7 @@ void Video::Save(int x1, int y1, int x2, int y2, SaveBuffer& buffer) {
   if (!OnScreen(left, top) || !OnScreen(right, bottom)) Fail(kIllegal);
   const int w = right - left + 1, h = bottom - top + 1;
   if (SavedImageBytes(w, h) > SaveBuffer::kBytes) Fail(kIllegal);
+  if (watcher_ != nullptr) watcher_->Saved({left, top, right, bottom}, &buffer);
   std::uint8_t* out = buffer.bytes.data();
   *out++ = w & 0xFF;
   *out++ = w >> 8;
@@ -325,6 +333,7 @@ void Video::Restore(int x, int y, const SaveBuffer& buffer, int mode) {
       static_cast<long>(y) + h - 1 >= kScreenHeight) {
     Fail(kIllegal);
   }
+  if (watcher_ != nullptr) watcher_->Restored(x, y, {x, y, x + w - 1, y + h - 1}, &buffer);
   const std::uint8_t* image =
       last_decoded.For(in, static_cast<std::size_t>(SavedImageBytes(w, h)), w, h);
   std::uint8_t* out = pixels_.data() + y * kScreenWidth + x;
@@ -363,6 +372,7 @@ void Video::PaintCell(std::uint8_t character) {
 void Video::Print(std::string_view text, LineEnd end) {
   bool wrapped = false;
   for (const char ch : text) {
+    if (watcher_ != nullptr) watcher_->Cell(row_, column_, ch, colour_);
     PaintCell(static_cast<std::uint8_t>(ch));
     wrapped = column_ == kTextColumns;
     if (wrapped) {
@@ -386,6 +396,7 @@ void Video::NewRow() {
     ++row_;
     return;
   }
+  if (watcher_ != nullptr) watcher_->Cleared();
   const auto row_of_cells = pixels_.begin() + kCellHeight * kScreenWidth;
   const bool unchanged = std::equal(row_of_cells, pixels_.end(), pixels_.begin()) &&
                          std::all_of(pixels_.end() - kCellHeight * kScreenWidth, pixels_.end(),
@@ -393,6 +404,10 @@ void Video::NewRow() {
   std::copy(row_of_cells, pixels_.end(), pixels_.begin());
   std::fill(pixels_.end() - kCellHeight * kScreenWidth, pixels_.end(), 0);
   if (!unchanged) ++generation_;
+}
+
+void Video::NoteText(std::string_view text, int x1, int y1, int x2, int y2, bool shadowed) {
+  if (watcher_ != nullptr && !text.empty()) watcher_->Label(text, {x1, y1, x2, y2}, shadowed);
 }
 
 }  // namespace platform

@@ -39,6 +39,8 @@ enum class LineEnd { kStay, kNextRow };
 constexpr int kRestoreReplace = 3;
 constexpr int kRestoreExclusiveOr = 4;
 
+class TextWatcher;
+
 class Video {
  public:
   void Reset();  // text mode, all black, current colour 15, cursor at row 1, column 1
@@ -72,6 +74,13 @@ class Video {
   // Incremented whenever a pixel changes value or the mode changes.
   std::uint64_t generation() const { return generation_; }
 
+  // --- what a host may watch (platform/text_watch.h): kept across resets, nullptr for none ---
+  void Watch(TextWatcher* watcher) { watcher_ = watcher; }
+  TextWatcher* watcher() const { return watcher_; }
+  // The text services' report of a pixel-font line they draw over the box (x1, y1)-(x2, y2);
+  // draws nothing.
+  void NoteText(std::string_view text, int x1, int y1, int x2, int y2, bool shadowed);
+
  private:
   void NewRow();
   void Clear();                                 // all pixels 0
@@ -83,6 +92,7 @@ class Video {
   int row_ = 1;
   int column_ = 1;
   std::uint64_t generation_ = 0;
+  TextWatcher* watcher_ = nullptr;
 };
 
 }  // namespace platform
