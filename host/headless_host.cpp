@@ -7,16 +7,19 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "host/announcer.h"
 #include "host/expect.h"
 #include "host/film.h"
 #include "host/frame.h"
 #include "host/message_text.h"
 #include "host/png.h"
 #include "host/run.h"
+#include "host/transcript.h"
 
 namespace host {
 namespace {
@@ -300,7 +303,14 @@ int RunHeadlessScript(Script script, std::ostream& err, const std::filesystem::p
     }
     headless.FilmTo(&film, options.film.string());
   }
-  int status = RunDesktop(headless, [&headless] { headless.Start(); });
+  std::optional<Announcer> announcer;
+  if (options.transcript != nullptr) {
+    announcer.emplace([&options, &err](const std::string& said) {
+      options.transcript->Say(said, err);
+    });
+  }
+  int status = RunDesktop(headless, [&headless] { headless.Start(); },
+                          announcer ? &*announcer : nullptr);
   const bool was_failing = film.failed();
   if (film.is_open() && !film.Finish(headless.virtual_ms()) && !was_failing) {
     err << "desk16: cannot write the film " << options.film.string() << ": " << film.error()

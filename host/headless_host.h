@@ -24,6 +24,7 @@
 namespace host {
 
 class Film;
+class Transcript;
 
 struct HeadlessOptions {
   // `expect` lines write their files (the screen as it is then) instead of comparing.
@@ -35,6 +36,8 @@ struct HeadlessOptions {
   // Where to write a film of the run (an animated GIF; see host/film.h), relative to the shots'
   // base; empty for none.
   std::filesystem::path film;
+  // Where the run's announcements go (host/announcer.h); nullptr for none.
+  Transcript* transcript = nullptr;
 };
 
 class HeadlessHost : public platform::HostPort {

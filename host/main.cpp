@@ -23,6 +23,7 @@
 #include "host/options.h"
 #include "host/pictures_dir.h"
 #include "host/recorder.h"
+#include "host/transcript.h"
 #include "host/window/window.h"
 
 namespace {
@@ -63,6 +64,19 @@ int main(int argc, char** argv) {
   if (options.headless) {
     if (int status = host::ReadHeadlessScript(*options.script, script, std::cerr)) return status;
   }
+  host::Transcript transcript;
+  if (options.transcript) {
+    std::string error;
+    const std::filesystem::path path = std::filesystem::path(*options.transcript).is_relative()
+                                           ? started_in / *options.transcript
+                                           : std::filesystem::path(*options.transcript);
+    if ((started_in.empty() && path.is_relative()) || !transcript.Open(path, error)) {
+      if (error.empty()) error = "the directory desk16 was started in is gone";
+      return Fail("cannot write the transcript " + host::Shown(*options.transcript) + ": " + error);
+    }
+    transcript.name = *options.transcript;
+  }
+  host::Transcript* transcribed = options.transcript ? &transcript : nullptr;
   if (options.data) {
     std::filesystem::current_path(*options.data, code);
     if (code) {
@@ -82,6 +96,7 @@ int main(int argc, char** argv) {
     host::HeadlessOptions headless;
     headless.update_expected = options.update_expected;
     if (options.film) headless.film = *options.film;
+    headless.transcript = transcribed;
     return host::RunHeadlessScript(std::move(script), std::cerr, started_in, headless);
   }
   host::WindowOptions window;
@@ -89,6 +104,7 @@ int main(int argc, char** argv) {
   window.fullscreen = options.fullscreen;
   window.stats = options.stats;
   window.clock = options.clock;
+  window.transcript = transcribed;
   window.started = started;
   window.started_in = started_in;
   // Everything the window is to write is checked before it opens.

@@ -97,6 +97,15 @@ constexpr std::array kOptions = {
                  return "";
                },
                kCaptureOnlyInTheWindow},
+    OptionSpec{"--transcript", "", "FILE", OptionForm::kAny,
+               "write what a screen reader would announce (the taskbar at start, each window "
+               "with its text, each key typed into the Run field, the clock switching, the error "
+               "report) to FILE, one announcement a line, as it happens",
+               [](Options& o, Value v) -> std::string {
+                 if (!v) return "--transcript needs a file";
+                 o.transcript = std::string(*v);
+                 return "";
+               }},
     OptionSpec{"--headless", "", "", OptionForm::kHeadless,
                "run without a window, the input from SCRIPT (a file, or - for standard input); "
                "shots are written relative to the directory desk16 was started in",

@@ -29,6 +29,7 @@ struct Options {
   std::optional<std::string> film;
   std::optional<std::string> record, play, shot_dir;
   std::optional<platform::ClockReading> clock;
+  std::optional<std::string> transcript;
   std::optional<std::string> script;
 };
 

@@ -2,11 +2,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "host/announcer.h"
 #include "host/message_text.h"
 
 #include "host/run.h"
+#include "host/transcript.h"
 #include "host/window/event_loop.h"
 #include "host/window/sdl.h"
 #include "host/window/video_driver.h"
@@ -42,7 +45,14 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
   {
     SdlHost window(options, err);
     if (window.Open(error)) {
-      status = RunDesktop(window, [&window] { window.BeforeStart(); });
+      std::optional<Announcer> announcer;
+      if (options.transcript != nullptr) {
+        announcer.emplace([&options, &err](const std::string& said) {
+          options.transcript->Say(said, err);
+        });
+      }
+      status = RunDesktop(window, [&window] { window.BeforeStart(); },
+                          announcer ? &*announcer : nullptr);
       window.Finish();
       if (window.destroyed()) err << kWindowDestroyed;
       if (options.stats && !WriteAll(err, window.StatsReport())) {

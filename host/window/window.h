@@ -15,6 +15,7 @@
 namespace host {
 
 class KeptFile;
+class Transcript;
 
 struct WindowOptions {
   int scale = 0;  // 0: the largest whole factor that fits the display, at most 3
@@ -33,6 +34,8 @@ struct WindowOptions {
   // A script to show before the desktop goes live (nullptr: none).
   Script* play = nullptr;  // taken by the window when it starts
   bool play_paced_by_clock = false;  // a recording: shown at the pace its clock lines keep
+  // Where the run's announcements go (host/announcer.h); nullptr for none.
+  Transcript* transcript = nullptr;
 };
 
 // Runs the desktop in a window and returns the program's status. With no display to open a

@@ -1,0 +1,99 @@
+// The announcements a screen reader is given (host/announcer.h), checked through whole headless
+// runs with a transcript: a tour against its kept text, the error report, and that listening
+// changes no pixel.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "host/transcript.h"
+#include "tests/headless_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class TranscriptTest : public HeadlessRunTest {
+ protected:
+  // Runs `script` with a transcript and returns the transcript's text.
+  std::string Transcribed(const std::string& script, int expected_status = 0) {
+    host::Transcript transcript;
+    std::string error;
+    EXPECT_TRUE(transcript.Open(dir_.path() / "said.txt", error)) << error;
+    host::HeadlessOptions options;
+    options.transcript = &transcript;
+    EXPECT_EQ(Run(script, options), expected_status) << errors_;
+    return ReadText(dir_.path() / "said.txt");
+  }
+
+  const fs::path source_ = fs::path(DESK16_SOURCE_DIR) / "tests" / "transcripts";
+};
+
+TEST_F(TranscriptTest, TheTourIsAnnouncedAsKept) {
+  EXPECT_EQ(Transcribed(ReadText(source_ / "tour.script")), ReadText(source_ / "tour.txt"));
+}
+
+// Every shot of the tour, taken with a transcript and without, is the same picture.
+TEST_F(TranscriptTest, ListeningChangesNoPixel) {
+  std::string script;
+  std::istringstream tour(ReadText(source_ / "tour.script"));
+  int shot = 0;
+  for (std::string line; std::getline(tour, line);) {
+    script += line + "\n";
+    if (line.starts_with("wait")) script += "shot " + std::to_string(shot++) + ".png pointer\n";
+  }
+  ASSERT_EQ(Run(script), 0) << errors_;
+  std::vector<Screen> plain;
+  for (int k = 0; k < shot; ++k) plain.push_back(Shot(std::to_string(k) + ".png"));
+  Transcribed(script);
+  for (int k = 0; k < shot; ++k) EXPECT_TRUE(Shot(std::to_string(k) + ".png") == plain[k]) << k;
+}
+
+TEST_F(TranscriptTest, TheErrorReportIsAnnounced) {
+  fs::remove(dir_.path() / "shutdwn.ico");
+  const std::string said = Transcribed("wait 10\nkey a\n", 1);
+  EXPECT_NE(said.find("File not found. Hit any key to return to system.\n"), std::string::npos)
+      << said;
+}
+
+// The minute ticking by is not news; the Run field's Escape empties it without a word per key.
+TEST_F(TranscriptTest, OnlyWhatASightedPersonWouldNoticeIsSaid) {
+  const std::string said = Transcribed(
+      "clock 12:00:58.00 01-01-2000\nwait 3000\nclick 20 467\nwait 50\ntype ab\nkey escape\n"
+      "wait 20\n");
+  EXPECT_EQ(said.find("12:01"), std::string::npos) << said;
+  EXPECT_NE(said.find("\na\nb\nRun closed.\n"), std::string::npos) << said;
+}
+
+TEST(TranscriptCommandLine, AnUnwritableTranscriptIsABadCommandLine) {
+  ScratchDir dir;
+  dir.Write("s.script", "wait 1\n");
+  dir.Write("other.txt", "not a transcript\n");
+  for (const char* name : {"gone/said.txt", "other.txt"}) {
+    const std::string command = std::string("'") + DESK16_BINARY + "' --headless --data '" +
+                                DESK16_SOURCE_DIR + "/data' --transcript " + name +
+                                " s.script 2>err.txt";
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << name;
+    const std::string err = ReadText(dir.path() / "err.txt");
+    EXPECT_TRUE(err.starts_with(std::string("desk16: cannot write the transcript ") + name))
+        << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
+  EXPECT_EQ(ReadText(dir.path() / "other.txt"), "not a transcript\n");
+}
+
+}  // namespace
