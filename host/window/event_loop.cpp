@@ -193,9 +193,14 @@ Seen SdlHost::SeenNow() {
 
 // True when the pointer queue holds an input and the desktop has called the driver since the
 // last poll: the next calls hand it over.
+// A button change waits for the driver's calls that are being made; a key in the buffer waits
+// for the key poll being made (a poll that no driver call made), which takes it at once.
 bool SdlHost::InputWaits() {
-  const std::uint64_t calls = platform::TheMachine().mouse().calls();
-  const bool waits = !pointer_queue_.empty() && calls != driver_calls_at_last_poll_;
+  platform::Machine& machine = platform::TheMachine();
+  const std::uint64_t calls = machine.mouse().calls();
+  const bool made_by_get = calls != driver_calls_at_last_poll_;
+  const bool waits = (!pointer_queue_.empty() && made_by_get) ||
+                     (!made_by_get && machine.keyboard().waiting() > 0);
   driver_calls_at_last_poll_ = calls;
   return waits;
 }
