@@ -216,6 +216,9 @@ bool SdlHost::Update() {
   }
   if (size_may_have_changed_) FollowTheWindowsSize();
   bool applied = ApplyPointerQueue();
+  applied = keys_.HandOver(platform::TheMachine().keyboard(),
+                           [this](platform::Key key) { capture_.KeyPushed(key); }) ||
+            applied;
   SetClock();
   return events_handled_ || applied;
 }
@@ -322,7 +325,23 @@ void SdlHost::HandleButton(const SDL_MouseButtonEvent& button, StatsClock::time_
 
 void SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key, StatsClock::time_point at) {
   if (HandleCaptureKey(key)) return;
+  const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0, alt = (key.keysym.mod & KMOD_ALT) != 0;
+  const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
+  if ((key.keysym.sym == SDLK_v && ctrl && !alt) ||
+      (key.keysym.sym == SDLK_INSERT && shift && !ctrl && !alt)) {
+    Paste();
+    return;
+  }
   if (const platform::Key* extended = ExtendedKey(key.keysym.sym)) PushKey(*extended, at);
+}
+
+// Ctrl+V and Shift+Insert type the system clipboard's printable characters, as the desktop takes
+// them (host/key_queue.h).
+void SdlHost::Paste() {
+  char* text = sdl.SDL_GetClipboardText();
+  if (text == nullptr) return;
+  keys_.Paste(text);
+  sdl.SDL_free(text);
 }
 
 // Printable ASCII only: the bytes of any other character are dropped.
@@ -333,9 +352,10 @@ void SdlHost::HandleText(const char* text, StatsClock::time_point at) {
   }
 }
 
+// The key goes into the keyboard buffer at the end of the poll's update (behind a paste that
+// is still going in), and is recorded then.
 void SdlHost::PushKey(platform::Key key, StatsClock::time_point at) {
-  platform::TheMachine().keyboard().Push(key);  // a full buffer drops the key
-  capture_.KeyPushed(key);
+  keys_.Type(key);
   if (options_.stats) stats_.latency.KeyArrived(at, PictureNow());
 }
 

@@ -14,6 +14,7 @@
 
 #include "host/frame.h"
 #include "host/headless_host.h"
+#include "host/key_queue.h"
 #include "host/local_clock.h"
 #include "host/window/capture.h"
 #include "host/pointer_queue.h"
@@ -64,6 +65,7 @@ class SdlHost : public platform::HostPort {
   void HandleKeyDown(const SDL_KeyboardEvent& key, StatsClock::time_point at);
   void HandleText(const char* text, StatsClock::time_point at);
   void PushKey(platform::Key key, StatsClock::time_point at);
+  void Paste();
   void ToggleFullscreen();
   Seen SeenNow();
   bool InputWaits();  // once per poll
@@ -85,6 +87,7 @@ class SdlHost : public platform::HostPort {
   std::vector<std::uint8_t> composed_ = std::vector<std::uint8_t>(kFramePixels);
 
   PointerQueue pointer_queue_;
+  KeyQueue keys_;
   int buttons_ = 0;
   int queued_x_ = -1, queued_y_ = -1;  // the position last given to the pointer queue
   bool quit_ = false;

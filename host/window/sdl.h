@@ -16,7 +16,9 @@ namespace host {
   X(SDL_DestroyWindow) \
   X(SDL_EventState) \
   X(SDL_FillRect) \
+  X(SDL_free) \
   X(SDL_GetDisplayUsableBounds) \
+  X(SDL_GetClipboardText) \
   X(SDL_GetError) \
   X(SDL_GetWindowFlags) \
   X(SDL_GetWindowSize) \

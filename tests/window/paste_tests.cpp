@@ -1,0 +1,96 @@
+// Pasting into the window: Ctrl+V and Shift+Insert type the system clipboard's printable
+// characters into the Run field, as many at once as the keyboard buffer holds, the rest as the
+// desktop takes them. The clipboard is xclip's, on the test's own X server.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/window/window_fixture.h"
+
+namespace window_test {
+namespace {
+
+bool InCi() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string(ci) == "true";
+}
+
+class WindowPasteTest : public RealWindowTest {
+ protected:
+  void SetUp() override {
+    if (!OnPath("xclip")) {
+      const std::string why = "xclip is missing: scripts/setup.sh installs it";
+      if (InCi()) FAIL() << why;
+      GTEST_SKIP() << why;
+    }
+    RealWindowTest::SetUp();
+  }
+
+  // Puts `text` on the test display's clipboard, owned by an xclip that serves it until the test
+  // ends.
+  void SetClipboard(const std::string& text) {
+    const auto file = dir_.path() / "clipboard.txt";
+    std::ofstream(file, std::ios::binary) << text;
+    Launch launch;
+    launch.argv = {"xclip", "-quiet", "-selection", "clipboard", "-i", file.string()};
+    launch.env = {"DISPLAY=" + display_.name()};
+    launch.err = dir_.path() / "xclip.err";
+    clipboard_ = std::make_unique<Process>();
+    std::string error;
+    ASSERT_TRUE(clipboard_->Start(launch, error)) << error;
+    // xclip owns the selection once it has read its input: wait for it to say so.
+    for (int i = 0; i < 600 && ReadFile(dir_.path() / "xclip.err").find("Waiting") ==
+                                   std::string::npos; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  std::unique_ptr<Process> clipboard_;
+};
+
+TEST_F(WindowPasteTest, CtrlVAndShiftInsertTypeTheClipboardsPrintableCharacters) {
+  const std::string clock = "13:07:00.00 12-22-2026";
+  std::vector<Screen> shots;
+  const std::string script = "clock " + clock +
+                             "\nwait 10\nclick 20 467\nwait 50\nshot open.png pointer\n"
+                             "type notepad\nwait 20\nshot typed.png pointer\nkey enter\nwait 20\n"
+                             "click 20 467\nwait 50\ntype " + std::string(36, 'a') +
+                             "\nwait 20\nshot full.png pointer\nkey enter\nwait 20\n"
+                             "shot closed.png pointer\n";
+  ASSERT_EQ(RunHeadless(script,
+                        {"open.png", "typed.png", "full.png", "closed.png"}, shots),
+            0);
+  StartWindow({"--scale", "1", "--clock", clock}, DataDir());
+  const std::string id = std::to_string(window_);
+  Xdo({"mousemove", "--window", id, "20", "467", "click", "1"});
+  ASSERT_EQ(WaitForPicture(shots[0], {1, 0, 0}, "paste-open"), "");
+
+  // Tabs, line ends, an escape and characters beyond ASCII are dropped.
+  SetClipboard("note\tpad\r\n\x1b\xE2\x82\xAC");
+  Xdo({"key", "--window", id, "ctrl+v"});
+  ASSERT_EQ(WaitForPicture(shots[1], {1, 0, 0}, "paste-typed"), "");
+  Xdo({"key", "--window", id, "Return"});
+
+  // More than the field and the keyboard buffer take: the field fills, and Enter, typed behind
+  // the paste, still closes the dialog.
+  Xdo({"mousemove", "--window", id, "20", "467", "click", "1"});
+  ASSERT_EQ(WaitForPicture(shots[0], {1, 0, 0}, "paste-open-again"), "");
+  SetClipboard(std::string(100000, 'a'));
+  Xdo({"key", "--window", id, "shift+Insert"});
+  ASSERT_EQ(WaitForPicture(shots[2], {1, 0, 0}, "paste-full"), "");
+  Xdo({"key", "--window", id, "Return"});
+  ASSERT_EQ(WaitForPicture(shots[3], {1, 0, 0}, "paste-closed"), "");
+
+  std::string error;
+  ASSERT_TRUE(x_.AskToClose(window_, error)) << error;
+  EXPECT_EQ(ExitStatus(), 0) << Desk16Errors();
+}
+
+}  // namespace
+}  // namespace window_test
