@@ -367,7 +367,16 @@ void SdlHost::ToggleFullscreen() {
   window_needs_present_ = true;
 }
 
-bool SdlHost::PresentPending() const { return window_needs_present_ || last_shown_.Changed(); }
+// A pass that drew the same pixels again moves the video memory's counter but leaves nothing to
+// present: the real changes since the last present decide, so a rest while Control Panel is held
+// composes and compares no frame.
+bool SdlHost::PresentPending() {
+  if (window_needs_present_) return true;
+  if (!last_shown_.Changed()) return false;
+  const Seen now = SeenNow();
+  return now.screen_changes != seen_at_present_.screen_changes ||
+         now.pointer != seen_at_present_.pointer;
+}
 
 void SdlHost::PresentIfDue() {
   if (!PresentPending()) return;
@@ -383,6 +392,7 @@ bool SdlHost::Present() {
   if (shown) capture_.Presented(composed_.data());
   const PictureState presented = PictureNow();
   last_shown_.Shown(presented);
+  seen_at_present_ = SeenNow();
   window_needs_present_ = false;
   if (shown) {
     stats_.Presented(StatsClock::now(), presented);

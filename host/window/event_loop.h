@@ -71,7 +71,7 @@ class SdlHost : public platform::HostPort {
   bool InputWaits();  // once per poll
   void FollowTheWindowsSize();
   void PointerAt(int& window_x, int& window_y, StatsClock::time_point at) const;
-  bool PresentPending() const;
+  bool PresentPending();
   void PresentIfDue();
   bool Present();
   void Rest();
@@ -96,6 +96,7 @@ class SdlHost : public platform::HostPort {
   std::uint64_t screen_changes_ = 0;
   std::uint64_t driver_calls_at_last_poll_ = 0;
   Seen seen_at_last_poll_;
+  Seen seen_at_present_;
   LastShown last_shown_;
   bool window_needs_present_ = true;
   // Alt+Enter presses since the last poll, as one change of mode or none: a burst of them is
