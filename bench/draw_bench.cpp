@@ -19,7 +19,7 @@
 #include "host/run.h"
 #include "host/script.h"
 #include "platform/machine.h"
-#include "shell/globals.h"
+#include "tests/support/power_on.h"
 
 namespace {
 
@@ -32,8 +32,7 @@ void Pixels(benchmark::State& state, double per_iteration) {
 }
 
 void FreshScreen() {
-  TheMachine().Reset();
-  ResetGlobals();
+  PowerOn();
   SetGraphicsMode();
 }
 

@@ -31,6 +31,7 @@
 #include "fuzz/fuzz_support.h"
 #include "gfx/keys_clock_files.h"
 #include "host/png.h"
+#include "tests/support/png_reader.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ void FuzzWriting(const Plan& chosen, const std::string& bytes) {
     fuzz::Require(harmless || !plan.struck, "a shot was written through a failing write");
     std::vector<std::uint8_t> read;
     int read_w = 0, read_h = 0;
-    fuzz::Require(host::ReadIndexedPng(kShot, read, read_w, read_h, error) && read_w == w &&
+    fuzz::Require(ReadIndexedPng(kShot, read, read_w, read_h, error) && read_w == w &&
                       read_h == h && read == pixels,
                   "the shot written is not the picture: " + error);
   } else {

@@ -19,7 +19,7 @@
 
 #include "platform/machine.h"
 #include "platform/video.h"
-#include "shell/globals.h"
+#include "tests/support/power_on.h"
 
 namespace fuzz {
 
@@ -38,12 +38,8 @@ inline void Require(bool holds, const std::string& reason) {
 }
 
 // Power-on state, no host attached: a mouse "get" is answered at once and the error report ends
-// without waiting for a key.
-inline void PowerOn() {
-  platform::TheMachine().AttachHost(nullptr);
-  platform::TheMachine().Reset();
-  ResetGlobals();
-}
+// without waiting for a key (the tests' power-on, tests/support/power_on.h).
+inline void PowerOn() { ::PowerOn(nullptr); }
 
 // Runs `body` and returns the status with which the program ended, or -1 when it returned.
 template <class Body>

@@ -14,11 +14,6 @@ namespace host {
 bool WriteIndexedPng(const std::filesystem::path& path, const std::uint8_t* indices, int w, int h,
                      std::string& error);
 
-// Reads an indexed-colour PNG (any bit depth) as its palette indices, row-major. Any other kind
-// of image, or a file that cannot be read, gives false with the reason in `error`.
-bool ReadIndexedPng(const std::filesystem::path& path, std::vector<std::uint8_t>& indices, int& w,
-                    int& h, std::string& error);
-
 // Reads a PNG of any colour type as a 640x480 screen of the desktop's colour indices, each pixel
 // matched by its colour against the 16 of the default palette. A file that cannot be read, one
 // of another size, or one with a pixel in some other colour gives false with the reason in

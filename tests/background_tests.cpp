@@ -8,7 +8,7 @@
 #include "gfx/background.h"
 #include "gfx/screen.h"
 #include "gfx/text.h"
-#include "tests/screen_test.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 
@@ -139,7 +139,7 @@ TEST_F(BackgroundTest, TilesThatDoNotFitFail) {
     SetGraphicsMode();
     std::string report = ErrorReport([] { DrawBackground(); });
     EXPECT_NE(report.find("Illegal function call"), std::string::npos) << report;
-    EXPECT_EQ(FirstDifference(Snapshot(), expected, kBelowReport), "")
+    EXPECT_EQ(FirstDifference(Snapshot(), expected, kReportRows), "")
         << "W " << c.w << " H " << c.h;
   }
 }
@@ -155,7 +155,7 @@ TEST_F(BackgroundTest, ABadTileFileFailsBeforeTheMessage) {
     SetGraphicsMode();
     std::string report = ErrorReport([] { DrawBackground(); });
     EXPECT_NE(report.find(c.message), std::string::npos) << report;
-    EXPECT_EQ(FirstDifference(Snapshot(), Blank(0), kBelowReport), "") << c.message;
+    EXPECT_EQ(FirstDifference(Snapshot(), Blank(0), kReportRows), "") << c.message;
   }
 }
 

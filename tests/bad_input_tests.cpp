@@ -22,8 +22,8 @@
 #include "gfx/screen.h"
 #include "host/headless_host.h"
 #include "platform/machine.h"
-#include "tests/machine_fixture.h"
-#include "tests/screen_test.h"
+#include "tests/support/machine_fixture.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "gfx/bevel.h"
 #include "gfx/screen.h"
 #include "gfx/text.h"
-#include "tests/screen_test.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 

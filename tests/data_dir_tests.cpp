@@ -11,8 +11,8 @@
 #include <string>
 
 #include "host/data_dir.h"
-#include "tests/headless_fixture.h"
-#include "tests/machine_fixture.h"
+#include "tests/support/headless_fixture.h"
+#include "tests/support/machine_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "input/mouse.h"
 #include "shell/globals.h"
 #include "shell/taskbar_clock.h"
-#include "tests/headless_fixture.h"
+#include "tests/support/headless_fixture.h"
 
 namespace {
 
@@ -20,20 +20,6 @@ namespace fs = std::filesystem;
 class DesktopTest : public HeadlessRunTest {
  protected:
   static int At(const Screen& s, int x, int y) { return s[y * 640 + x]; }
-
-  // The first pixel at which the two screens differ outside the rectangle (the whole screen by
-  // default), as "x,y", or "" when there is none.
-  static std::string FirstDifference(const Screen& a, const Screen& b, int left = 0, int top = 0,
-                                     int right = -1, int bottom = -1) {
-    for (int y = 0; y < 480; ++y)
-      for (int x = 0; x < 640; ++x) {
-        bool in = x >= left && x <= right && y >= top && y <= bottom;
-        if (!in && a[y * 640 + x] != b[y * 640 + x])
-          return std::to_string(x) + "," + std::to_string(y);
-      }
-    return "";
-  }
-
 };
 
 constexpr const char* kStart = "wait 10\nshot before.png\n";
@@ -98,7 +84,7 @@ TEST_F(DesktopTest, RunDialogPutsBackEveryPixel) {
       << errors_;
   Screen before = Shot("before.png"), dialog = Shot("dialog.png"), after = Shot("after.png");
   EXPECT_EQ(FirstDifference(before, after), "");
-  EXPECT_EQ(FirstDifference(before, dialog, 130, 170, 455, 300), "");
+  EXPECT_EQ(FirstDifference(before, dialog, Box{130, 170, 455, 300}), "");
   EXPECT_NE(FirstDifference(before, dialog), "");
   EXPECT_EQ(At(dialog, 200, 180), 1);  // the title bar
   EXPECT_EQ(TypedCommand, "notepad");
@@ -205,7 +191,7 @@ TEST_F(DesktopTest, HitRegionsOfTheTaskbar) {
     Screen before = Shot("before.png"), after = Shot("after.png");
     EXPECT_EQ(FirstDifference(before, after).empty(), c.outcome == PressCase::kNothing);
     if (c.outcome == PressCase::kRunDialog) {
-      EXPECT_EQ(FirstDifference(before, after, 130, 170, 455, 300), "");
+      EXPECT_EQ(FirstDifference(before, after, Box{130, 170, 455, 300}), "");
     }
     EXPECT_EQ(LastClockText == "01-01-2000", c.outcome == PressCase::kClockSwitch);
   }
@@ -218,7 +204,7 @@ TEST_F(DesktopTest, ReleaseDecidesWhetherTheCommandRuns) {
             0);
   Screen before = Shot("before.png"), held = Shot("held.png");
   EXPECT_EQ(FirstDifference(before, Shot("after.png")), "");
-  EXPECT_EQ(FirstDifference(before, held, 3, 457, 53, 477), "");
+  EXPECT_EQ(FirstDifference(before, held, Box{3, 457, 53, 477}), "");
   EXPECT_EQ(At(held, 3, 457), 0);   // pressed: black top-left corner
   EXPECT_EQ(At(held, 53, 457), 15);  // and a white top-right corner
   // Pressed on Run and released over Shutdown: the Shutdown test of the same pass ends the run.
@@ -235,7 +221,7 @@ TEST_F(DesktopTest, ASecondButtonEndsTheWaitForTheRelease) {
                 "shot open.png\n"),
             0);
   Screen before = Shot("before.png"), open = Shot("open.png");
-  EXPECT_EQ(FirstDifference(before, open, 130, 170, 455, 300), "");
+  EXPECT_EQ(FirstDifference(before, open, Box{130, 170, 455, 300}), "");
   EXPECT_EQ(At(open, 200, 180), 1);  // the dialog's title bar
 }
 
@@ -255,7 +241,7 @@ TEST_F(DesktopTest, ClockSwitchesToTheDateAndBack) {
             0);
   EXPECT_EQ(LastClockText, "11:59 PM");
   Screen date = Shot("date.png");
-  EXPECT_EQ(FirstDifference(date, Shot("time.png"), 552, 459, 633, 474), "");
+  EXPECT_EQ(FirstDifference(date, Shot("time.png"), Box{552, 459, 633, 474}), "");
   EXPECT_NE(FirstDifference(date, Shot("time.png")), "");
 }
 

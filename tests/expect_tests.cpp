@@ -11,7 +11,7 @@
 
 #include "host/expect.h"
 #include "host/png.h"
-#include "tests/headless_fixture.h"
+#include "tests/support/headless_fixture.h"
 
 namespace {
 

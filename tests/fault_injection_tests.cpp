@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/headless_fixture.h"
-#include "tests/machine_fixture.h"
+#include "tests/support/headless_fixture.h"
+#include "tests/support/machine_fixture.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ class FaultInjectionTest : public HeadlessRunTest {
     std::vector<std::uint8_t> pixels;
     int w = 0, h = 0;
     std::string error;
-    EXPECT_TRUE(host::ReadIndexedPng(dir_.path() / name, pixels, w, h, error)) << name << error;
+    EXPECT_TRUE(ReadIndexedPng(dir_.path() / name, pixels, w, h, error)) << name << error;
     EXPECT_TRUE(w == 640 && h == 480) << name;
   }
 

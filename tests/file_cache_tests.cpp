@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "tests/headless_fixture.h"
-#include "tests/machine_fixture.h"
+#include "tests/support/headless_fixture.h"
+#include "tests/support/machine_fixture.h"
 
 namespace {
 

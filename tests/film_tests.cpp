@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/video.h"
-#include "tests/film_reader.h"
-#include "tests/headless_fixture.h"
+#include "tests/support/film_reader.h"
+#include "tests/support/headless_fixture.h"
 
 namespace {
 

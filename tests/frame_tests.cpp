@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/frame.h"
-#include "machine_fixture.h"
+#include "tests/support/machine_fixture.h"
 
 namespace {
 

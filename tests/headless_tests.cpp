@@ -17,8 +17,8 @@
 #include "host/png.h"
 #include "host/pointer.h"
 #include "shell/taskbar_clock.h"
-#include "tests/headless_fixture.h"
-#include "tests/machine_fixture.h"
+#include "tests/support/headless_fixture.h"
+#include "tests/support/machine_fixture.h"
 
 namespace {
 
@@ -245,7 +245,7 @@ TEST_F(HeadlessRunTest, AShotAtTheFirstPollSeesTheDesktopDrawn) {
   std::vector<std::uint8_t> pixels;
   int w = 0, h = 0;
   std::string error;
-  ASSERT_TRUE(host::ReadIndexedPng(dir_.path() / "first.png", pixels, w, h, error)) << error;
+  ASSERT_TRUE(ReadIndexedPng(dir_.path() / "first.png", pixels, w, h, error)) << error;
   EXPECT_EQ(pixels[470 * 640 + 400], 7);  // the taskbar's face
 }
 
@@ -286,8 +286,8 @@ TEST_F(HeadlessRunTest, ThePointerShotShowsTheDriversPointer) {
   std::vector<std::uint8_t> plain, arrow;
   int w = 0, h = 0;
   std::string error;
-  ASSERT_TRUE(host::ReadIndexedPng(dir_.path() / "plain.png", plain, w, h, error)) << error;
-  ASSERT_TRUE(host::ReadIndexedPng(dir_.path() / "arrow.png", arrow, w, h, error)) << error;
+  ASSERT_TRUE(ReadIndexedPng(dir_.path() / "plain.png", plain, w, h, error)) << error;
+  ASSERT_TRUE(ReadIndexedPng(dir_.path() / "arrow.png", arrow, w, h, error)) << error;
   host::DrawPointer(plain.data(), 300, 200);
   EXPECT_TRUE(plain == arrow);
 }

@@ -7,7 +7,7 @@
 #include "gfx/icon.h"
 #include "gfx/screen.h"
 #include "platform/machine.h"
-#include "tests/screen_test.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ TEST_F(IconTest, AShortFileDrawsWhatItHasThenFails) {
   EXPECT_NE(report.find("Input past end of file"), std::string::npos) << report;
   Screen expected = Blank(kBackdrop);
   Paint(expected, 300, 200, {"13", "2."});
-  EXPECT_EQ(FirstDifference(Snapshot(), expected, kBelowReport), "");
+  EXPECT_EQ(FirstDifference(Snapshot(), expected, kReportRows), "");
 }
 
 TEST_F(IconTest, SizeMustBeThere) {
@@ -90,7 +90,7 @@ TEST_F(IconTest, AMissingFileFailsBeforeDrawing) {
   std::string report = ErrorReport([] { DrawIcon("runs", 300, 200); });
   EXPECT_NE(report.find("File not found"), std::string::npos) << report;
   EXPECT_NE(report.find("runs.ico"), std::string::npos) << report;
-  EXPECT_EQ(FirstDifference(Snapshot(), Blank(kBackdrop), kBelowReport), "");
+  EXPECT_EQ(FirstDifference(Snapshot(), Blank(kBackdrop), kReportRows), "");
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include "gfx/keys_clock_files.h"
 #include "gfx/screen.h"
 #include "platform/machine.h"
-#include "tests/cell_text.h"
-#include "tests/machine_fixture.h"
+#include "tests/support/cell_text.h"
+#include "tests/support/machine_fixture.h"
 
 namespace {
 

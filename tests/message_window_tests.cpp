@@ -10,7 +10,7 @@
 #include "gfx/message_window.h"
 #include "gfx/screen.h"
 #include "gfx/text.h"
-#include "tests/screen_test.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ TEST_F(WindowTest, TooSmallALineLengthFails) {
         ErrorReport([&] { DrawWindow(130, 170, 325, 130, c.title, kRunPrompt, c.n); });
     EXPECT_NE(report.find("Illegal function call"), std::string::npos)
         << "'" << c.title << "' n " << c.n << ": " << report;
-    EXPECT_EQ(FirstDifference(Snapshot(), frame_only, kBelowReport), "")
+    EXPECT_EQ(FirstDifference(Snapshot(), frame_only, kReportRows), "")
         << "'" << c.title << "' n " << c.n;
   }
 }

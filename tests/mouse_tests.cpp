@@ -8,7 +8,7 @@
 #include "gfx/screen.h"
 #include "input/mouse.h"
 #include "platform/machine.h"
-#include "tests/machine_fixture.h"
+#include "tests/support/machine_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "platform/machine.h"
 #include "platform/number_file.h"
-#include "tests/machine_fixture.h"
+#include "tests/support/machine_fixture.h"
 
 namespace {
 

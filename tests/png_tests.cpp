@@ -11,8 +11,9 @@
 
 #include "host/png.h"
 #include "platform/video.h"
-#include "tests/machine_fixture.h"
 #include "tests/sixteen_colours.h"
+#include "tests/support/machine_fixture.h"
+#include "tests/support/picture.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST(Png, RoundTripGivesBackEveryIndex) {
   ASSERT_TRUE(host::WriteIndexedPng("shot.png", written.data(), w, h, error)) << error;
   std::vector<std::uint8_t> read;
   int rw = 0, rh = 0;
-  ASSERT_TRUE(host::ReadIndexedPng("shot.png", read, rw, rh, error)) << error;
+  ASSERT_TRUE(ReadIndexedPng("shot.png", read, rw, rh, error)) << error;
   EXPECT_EQ(rw, w);
   EXPECT_EQ(rh, h);
   EXPECT_TRUE(read == written);
@@ -117,13 +118,13 @@ TEST(Png, ReaderRefusesWhatIsNotAnIndexedPng) {
     std::vector<std::uint8_t> indices;
     int w = 0, h = 0;
     std::string error;
-    EXPECT_FALSE(host::ReadIndexedPng(c.file, indices, w, h, error)) << c.file;
+    EXPECT_FALSE(ReadIndexedPng(c.file, indices, w, h, error)) << c.file;
     EXPECT_EQ(error, c.error) << c.file;
   }
   std::vector<std::uint8_t> indices;
   int w = 0, h = 0;
   std::string error;
-  EXPECT_FALSE(host::ReadIndexedPng("cut.png", indices, w, h, error));
+  EXPECT_FALSE(ReadIndexedPng("cut.png", indices, w, h, error));
   EXPECT_FALSE(error.empty());
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/pointer_queue.h"
-#include "tests/machine_fixture.h"
+#include "tests/support/machine_fixture.h"
 
 namespace {
 

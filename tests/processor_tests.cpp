@@ -9,7 +9,7 @@
 #include "input/mouse.h"
 #include "platform/machine.h"
 #include "platform/processor.h"
-#include "tests/machine_fixture.h"
+#include "tests/support/machine_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/headless_host.h"
-#include "tests/headless_fixture.h"
+#include "tests/support/headless_fixture.h"
 
 namespace {
 

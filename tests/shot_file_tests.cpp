@@ -16,8 +16,8 @@
 
 #include "host/png.h"
 #include "host/shot_file.h"
-#include "tests/headless_fixture.h"
-#include "tests/machine_fixture.h"
+#include "tests/support/headless_fixture.h"
+#include "tests/support/machine_fixture.h"
 
 namespace {
 

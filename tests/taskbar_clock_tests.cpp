@@ -6,7 +6,7 @@
 #include "gfx/text.h"
 #include "platform/machine.h"
 #include "shell/taskbar_clock.h"
-#include "tests/machine_fixture.h"
+#include "tests/support/machine_fixture.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "host/transcript.h"
-#include "tests/headless_fixture.h"
+#include "tests/support/headless_fixture.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "gfx/screen.h"
 #include "platform/cell_font.h"
 #include "platform/video.h"
-#include "tests/cell_text.h"
-#include "tests/screen_test.h"
+#include "tests/support/cell_text.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 
@@ -299,7 +299,7 @@ TEST_F(VideoTest, PrintRepaintsWholeCellsAndMovesOn) {
         ASSERT_EQ(pixel(x, y), 9) << x << "," << y;
       }
     }
-  EXPECT_EQ(FirstDifference(Snapshot(), Blank(0), 48), "");
+  EXPECT_EQ(FirstDifference(Snapshot(), Blank(0), ::Box{0, 0, kWidth - 1, 47}), "");
 
   PrintText("Z", LineEnd::kNextRow);
   EXPECT_EQ(CellText(video(), 2, 5, 4, 4), "A bZ");
@@ -352,7 +352,7 @@ TEST_F(VideoTest, PrintingBelowRow30ScrollsTheScreenUp) {
   EXPECT_EQ(CellText(video(), 1, 1, 6, 15), "second");
   EXPECT_EQ(CellText(video(), 29, 1, 4, 15), "last");
   for (int x = 32; x < kWidth; ++x) ASSERT_EQ(pixel(x, 448), 5) << x;
-  EXPECT_EQ(FirstDifference(Snapshot(), Blank(0), 464), "");
+  EXPECT_EQ(FirstDifference(Snapshot(), Blank(0), ::Box{0, 0, kWidth - 1, 463}), "");
 
   MoveCursor(30, 78);
   PrintText("wrap");

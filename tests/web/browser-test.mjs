@@ -53,7 +53,7 @@ before(async () => {
 after(async () => browser?.close());
 
 // Waits until the page shows the shot (`read`: its screenshot at a whole scale, or the canvas's
-// own pixels); on a mismatch writes NAME.ACTUAL.png to --out and names the first differing pixel.
+// own pixels); on a mismatch writes NAME.actual.png to --out and names the first differing pixel.
 async function waitForShot(on, name, read) {
   const shot = readPng(path.join(options.shots, `${name}.png`));
   const deadline = Date.now() + kSettleMs;
@@ -62,7 +62,7 @@ async function waitForShot(on, name, read) {
     const { differing, first } = compareWithShot(screen, shot);
     if (differing === 0) return;
     if (Date.now() > deadline) {
-      const actual = path.join(options.out, `${name}.ACTUAL.png`);
+      const actual = path.join(options.out, `${name}.actual.png`);
       writeScreen(actual, screen);
       assert.fail(`the canvas differs from ${name}.png at ${differing} pixels, the first at ` +
                   `${first}; the canvas is in ${actual}`);

@@ -12,9 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/png.h"
 #include "platform/video.h"
-#include "tests/film_reader.h"
+#include "tests/support/film_reader.h"
 #include "tests/window/window_fixture.h"
 
 namespace window_test {
@@ -110,7 +109,7 @@ Screen ReadPicture(const fs::path& file) {
   Screen pixels;
   int w = 0, h = 0;
   std::string error;
-  EXPECT_TRUE(host::ReadIndexedPng(file, pixels, w, h, error)) << file << ": " << error;
+  EXPECT_TRUE(ReadIndexedPng(file, pixels, w, h, error)) << file << ": " << error;
   pixels.resize(static_cast<std::size_t>(platform::kScreenWidth) * platform::kScreenHeight);
   return pixels;
 }

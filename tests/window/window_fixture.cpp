@@ -10,7 +10,6 @@
 #include <sstream>
 #include <thread>
 
-#include "host/png.h"
 #include "platform/video.h"
 #include "tests/sixteen_colours.h"
 
@@ -55,29 +54,6 @@ std::uint8_t BlockColour(const Capture& capture, const Placement& p, int x, int 
 bool InPicture(const Placement& p, int wx, int wy) {
   return wx >= p.left && wx < p.left + kScreenWidth * p.scale && wy >= p.top &&
          wy < p.top + kScreenHeight * p.scale;
-}
-
-std::string FirstDifference(const Screen& actual, const Screen& expected, int& differing) {
-  differing = 0;
-  std::string first;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * kScreenWidth + x;
-      if (actual[i] == expected[i]) continue;
-      if (differing++ == 0) {
-        first = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
-                std::to_string(actual[i]) + ", expected " + std::to_string(expected[i]);
-      }
-    }
-  }
-  return differing == 0 ? "" : first + "; " + std::to_string(differing) + " pixels differ";
-}
-
-void WritePicture(const fs::path& path, const Screen& screen) {
-  Screen shown = screen;
-  for (std::uint8_t& p : shown) p = p == kNoColour ? 13 : p;  // magenta marks a bad block
-  std::string ignored;
-  host::WriteIndexedPng(path, shown.data(), kScreenWidth, kScreenHeight, ignored);
 }
 
 }  // namespace
@@ -182,11 +158,11 @@ std::string RealWindowTest::WaitForPicture(const Picture& expected, const Placem
   for (;;) {
     difference = ReadScreen(placement, actual);
     if (difference.empty()) {
-      int fewest = -1;
+      long fewest = -1;
       for (std::size_t i = 0; i < expected.size(); ++i) {
-        int differing = 0;
-        std::string first = FirstDifference(actual, expected[i], differing);
+        std::string first = FirstDifference(actual, expected[i]);
         if (first.empty()) return "";
+        const long differing = DifferingPixels(actual, expected[i]);
         if (fewest < 0 || differing < fewest) {
           fewest = differing;
           closest = i;
@@ -200,9 +176,10 @@ std::string RealWindowTest::WaitForPicture(const Picture& expected, const Placem
   const fs::path failures = DESK16_WINDOW_FAILURES;
   std::error_code ignored;
   fs::create_directories(failures, ignored);
-  const std::string stem = (failures / name).string();
-  WritePicture(stem + ".png", expected[closest]);
-  if (!actual.empty()) WritePicture(stem + ".ACTUAL.png", actual);
+  const fs::path expected_picture = failures / (name + ".png");
+  WritePicture(expected_picture, expected[closest]);
+  if (!actual.empty())
+    difference = FirstDifference(actual, expected[closest], std::nullopt, expected_picture);
   return name + ": " + difference + " (pictures in " + failures.string() + ")";
 }
 
@@ -220,7 +197,7 @@ int RealWindowTest::RunHeadless(const std::string& script,
     Screen shot;
     int w = 0, h = 0;
     std::string error;
-    EXPECT_TRUE(host::ReadIndexedPng(dir_.path() / name, shot, w, h, error)) << error;
+    EXPECT_TRUE(ReadIndexedPng(dir_.path() / name, shot, w, h, error)) << error;
     shot.resize(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, kNoColour);
     shots.push_back(std::move(shot));
   }

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/machine_fixture.h"
+#include "tests/support/first_difference.h"
+#include "tests/support/machine_fixture.h"
+#include "tests/support/picture.h"
 #include "tests/window/process.h"
 #include "tests/window/x_display.h"
 
@@ -23,9 +25,8 @@ using namespace std::chrono_literals;
 // so that a busy machine is slow but never wrong.
 constexpr std::chrono::seconds kPatience{60};
 
-// 640x480 colour indices; kNoColour where the window showed no palette colour, or a block of a
-// scaled pixel that was not one colour.
-using Screen = std::vector<std::uint8_t>;
+// In a screen read from the window (tests/support/picture.h): where the window showed no palette
+// colour, or a block of a scaled pixel that was not one colour.
 constexpr std::uint8_t kNoColour = 255;
 
 // What the window may show at one step: the same screen as it looks at each minute the taskbar's
@@ -63,8 +64,9 @@ class RealWindowTest : public ::testing::Test {
   // colour and everything around the picture is black. Returns what is wrong, or "".
   std::string ReadScreen(const Placement& placement, Screen& screen);
   // Waits (at most kPatience) until the window shows `expected` (any of its screens); returns ""
-  // or the last difference, having written the window's picture as NAME.ACTUAL.png and the
-  // expected screen closest to it as NAME.png.
+  // or the last difference, having written the expected screen closest to the window's picture
+  // as NAME.png and the window's picture beside it as NAME.actual.png, in the build's
+  // tests/window/failures/.
   std::string WaitForPicture(const Picture& expected, const Placement& placement,
                              const std::string& name);
   std::string WaitForPicture(const Screen& expected, const Placement& placement,

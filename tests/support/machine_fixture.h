@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "platform/machine.h"
-#include "shell/globals.h"
+#include "tests/support/power_on.h"
+#include "tests/support/scratch_dir.h"
 
 class TestHost : public platform::HostPort {
  public:
@@ -26,9 +26,7 @@ class TestHost : public platform::HostPort {
 class MachineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::TheMachine().Reset();
-    platform::TheMachine().AttachHost(&host_);
-    ResetGlobals();
+    PowerOn(&host_);
   }
   void TearDown() override { platform::TheMachine().AttachHost(nullptr); }
 
@@ -46,20 +44,4 @@ class MachineTest : public ::testing::Test {
   int pixel(int x, int y) { return video().pixel(x, y); }
 
   TestHost host_;
-};
-
-// A fresh directory that is the current directory for the test's lifetime, for fixture files.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  // Writes `contents` to `name` inside the directory.
-  void Write(const std::string& name, const std::string& contents) const;
-
- private:
-  std::filesystem::path path_;
-  std::filesystem::path previous_;
 };

@@ -11,9 +11,9 @@
 
 #include "gfx/screen.h"
 #include "platform/video.h"
-#include "tests/machine_fixture.h"
-
-using Screen = std::vector<std::uint8_t>;
+#include "tests/support/first_difference.h"
+#include "tests/support/machine_fixture.h"
+#include "tests/support/picture.h"
 
 class ScreenTest : public MachineTest {
  protected:
@@ -30,24 +30,12 @@ class ScreenTest : public MachineTest {
     return Screen(pixels, pixels + kWidth * kHeight);
   }
 
+  // The error report writes its two lines of text over rows 0 to 31: the first row below them,
+  // and the rows themselves, to be left out of a comparison.
   static constexpr int kBelowReport = 32;
+  static constexpr Box kReportRows{0, 0, kWidth - 1, kBelowReport - 1};
 
   static Screen Blank(int colour) { return Screen(kWidth * kHeight, colour); }
-
-  // The first pixel at which `actual` differs from `expected`, as "x,y: got a, want e", or "".
-  // From `first_row` on only: the error report writes its two lines of text over rows 0 to 31.
-  static std::string FirstDifference(const Screen& actual, const Screen& expected,
-                                     int first_row = 0) {
-    for (int y = first_row; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        int a = actual[y * kWidth + x], e = expected[y * kWidth + x];
-        if (a != e) {
-          return std::to_string(x) + "," + std::to_string(y) + ": got " + std::to_string(a) +
-                 ", want " + std::to_string(e);
-        }
-      }
-    return "";
-  }
 
   // Paints a picture into `screen` with its first character at (left, top): one hexadecimal
   // digit per pixel, '.' for a pixel the picture leaves alone. Pixels off the screen are dropped.

@@ -11,25 +11,12 @@
 #include <vector>
 
 #include "host/headless_host.h"
-#include "host/png.h"
-#include "tests/machine_fixture.h"
-
-// A shot's 640x480 palette indices (a failed read is a test failure and gives black).
-inline std::vector<std::uint8_t> ReadShot(const std::filesystem::path& file) {
-  std::vector<std::uint8_t> pixels;
-  int w = 0, h = 0;
-  std::string error;
-  EXPECT_TRUE(host::ReadIndexedPng(file, pixels, w, h, error)) << error;
-  EXPECT_EQ(w, 640);
-  EXPECT_EQ(h, 480);
-  pixels.resize(640 * 480);
-  return pixels;
-}
+#include "tests/support/first_difference.h"
+#include "tests/support/machine_fixture.h"
+#include "tests/support/picture.h"
 
 class HeadlessRunTest : public ::testing::Test {
  protected:
-  using Screen = std::vector<std::uint8_t>;
-
   void SetUp() override {
     namespace fs = std::filesystem;
     for (const auto& entry : fs::directory_iterator(fs::path(DESK16_SOURCE_DIR) / "data")) {

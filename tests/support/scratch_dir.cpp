@@ -1,4 +1,4 @@
-#include "tests/machine_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 #include <fstream>
 #include <random>
