@@ -27,6 +27,14 @@ constexpr const char* kStart = "wait 10\nshot before.png\n";
 // next key, and that pass still handles one more key.
 constexpr const char* kMouseEndsTyping = "press left\nkey x\nwait 10\nkey y\nwait 10\nrelease left\nwait 20\n";
 
+// The whole start-up picture against the one kept in tests/pictures/: every pixel, and so the
+// order of drawing that leaves it (an icon drawn before its own button is hidden by the face).
+TEST_F(DesktopTest, StartUpLooksAsTheKeptPicture) {
+  ASSERT_EQ(Run("clock 13:07:00.00 12-22-2026\nwait 10\nshot start-up.png\n"), 0) << errors_;
+  const fs::path kept = fs::path(DESK16_SOURCE_DIR) / "tests" / "pictures" / "start-up.png";
+  EXPECT_EQ(FirstDifference(Shot("start-up.png"), ReadShot(kept), std::nullopt, kept), "");
+}
+
 TEST_F(DesktopTest, StartUpDrawsTheTaskbar) {
   ASSERT_EQ(Run(kStart), 0) << errors_;
   Screen s = Shot("before.png");
