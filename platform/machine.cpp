@@ -30,8 +30,8 @@ void Machine::End(int status) {
   throw ProgramEnd{status};
 }
 
-// The report is drawn over whatever the screen shows, as the platform's own runtime does. A
-// failure while the report is up (a host poll that fails) ends the program at once.
+// The report is drawn over whatever the screen shows. A failure while the report is up (a host
+// poll that fails) ends the program at once.
 void Machine::Fail(std::string_view message, std::string_view detail) {
   if (failing_) throw ProgramEnd{1};
   failing_ = true;
