@@ -1,5 +1,7 @@
 #include "gfx/bevel.h"
 
+#include <array>
+
 #include "gfx/coords.h"
 #include "gfx/frame_recipe.h"
 #include "gfx/text.h"
@@ -18,33 +20,28 @@ constexpr FrameStep kRaised[] = {
     {kLine, L(1), B(-1), R(-1), B(-1), 8},  // bottom inner shadow
 };
 
-// The white right and bottom lines come after the black left and top ones, so the corners (r, y)
-// and (x, b) end white.
-constexpr FrameStep kSunken[] = {
-    {kFill, L(0), T(0), R(0), B(0), 7},     // face
-    {kLine, L(0), T(0), L(0), B(0), 0},     // left outer
-    {kLine, L(0), T(0), R(0), T(0), 0},     // top outer
-    {kLine, L(1), T(1), L(1), B(-2), 8},    // left inner
-    {kLine, L(1), T(1), R(-2), T(1), 8},    // top inner
-    {kLine, R(0), T(0), R(0), B(0), 15},    // right outer
-    {kLine, L(0), B(0), R(0), B(0), 15},    // bottom outer
-    {kLine, R(-1), T(1), R(-1), B(-1), 7},  // right inner, in the face colour
-    {kLine, L(1), B(-1), R(-1), B(-1), 7},  // bottom inner, in the face colour
-};
+// The sunken recipe over a face (or well) of its own colour, with its own colour for the outer
+// right and bottom lines. Those come after the black left and top ones, so the corners (r, y)
+// and (x, b) end in that colour.
+constexpr std::array<FrameStep, 9> Sunken(int face, int outer_right_bottom) {
+  return {{
+      {kFill, L(0), T(0), R(0), B(0), face},                // face
+      {kLine, L(0), T(0), L(0), B(0), 0},                   // left outer
+      {kLine, L(0), T(0), R(0), T(0), 0},                   // top outer
+      {kLine, L(1), T(1), L(1), B(-2), 8},                  // left inner
+      {kLine, L(1), T(1), R(-2), T(1), 8},                  // top inner
+      {kLine, R(0), T(0), R(0), B(0), outer_right_bottom},  // right outer
+      {kLine, L(0), B(0), R(0), B(0), outer_right_bottom},  // bottom outer
+      {kLine, R(-1), T(1), R(-1), B(-1), 7},                // right inner, light grey
+      {kLine, L(1), B(-1), R(-1), B(-1), 7},                // bottom inner, light grey
+  }};
+}
 
-// The sunken frame's order and end points around a black well, closed by dark grey outer right
-// and bottom lines.
-constexpr FrameStep kField[] = {
-    {kFill, L(0), T(0), R(0), B(0), 0},     // well
-    {kLine, L(0), T(0), L(0), B(0), 0},     // left outer
-    {kLine, L(0), T(0), R(0), T(0), 0},     // top outer
-    {kLine, L(1), T(1), L(1), B(-2), 8},    // left inner
-    {kLine, L(1), T(1), R(-2), T(1), 8},    // top inner
-    {kLine, R(0), T(0), R(0), B(0), 8},     // right outer
-    {kLine, L(0), B(0), R(0), B(0), 8},     // bottom outer
-    {kLine, R(-1), T(1), R(-1), B(-1), 7},  // right inner
-    {kLine, L(1), B(-1), R(-1), B(-1), 7},  // bottom inner
-};
+// Sunken: a light grey face, white outer right and bottom lines (the corners end white).
+constexpr auto kSunken = Sunken(7, 15);
+// The field: the sunken frame's order and end points around a black well, closed by dark grey
+// outer right and bottom lines.
+constexpr auto kField = Sunken(0, 8);
 
 void DrawLabel(std::string_view label, int x, int y) {
   DrawText(label, ScreenCoord(x + 16LL), ScreenCoord(y + 8LL), 0, NoShadow);
