@@ -189,19 +189,14 @@ bool PutNarrowRows(const std::uint8_t* image, int w, int h, std::uint8_t* out) {
 
 }  // namespace
 
-void Video::Reset() {
-  if (watcher_ != nullptr) watcher_->Cleared();
-  Clear();
-  set_graphics_mode(false);
-  colour_ = 15;
-  row_ = 1;
-  column_ = 1;
-}
+void Video::Reset() { StartMode(false); }
 
-void Video::SetGraphicsMode() {
+void Video::SetGraphicsMode() { StartMode(true); }
+
+void Video::StartMode(bool graphics) {
   if (watcher_ != nullptr) watcher_->Cleared();
   Clear();
-  set_graphics_mode(true);
+  set_graphics_mode(graphics);
   colour_ = 15;
   row_ = 1;
   column_ = 1;

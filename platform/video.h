@@ -83,6 +83,7 @@ class Video {
 
  private:
   void NewRow();
+  void StartMode(bool graphics);                // cleared, the mode set, colour 15, cursor home
   void Clear();                                 // all pixels 0
   void Put(int x, int y, std::uint8_t colour);  // an on-screen pixel, counting real changes
   void PaintCell(std::uint8_t character);       // the cell at the cursor
