@@ -125,6 +125,7 @@ TEST_P(RealWindowTourTest, EveryStepLooksAsHeadlessAndShutdownEndsWith0) {
   }
   Xdo(XdotoolArgs(kShutdown, placement, window_));
   EXPECT_EQ(ExitStatus(), headless_status) << Desk16Errors();
+  EXPECT_EQ(Desk16Errors(), "");  // nothing said, X error text least of all
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, RealWindowTourTest, ::testing::Values(1, 2),
@@ -163,6 +164,7 @@ TEST_F(RealWindowTest, AResizedWindowIsLetterboxedAndClosingItEndsWith0) {
   std::string error;
   ASSERT_TRUE(x_.AskToClose(window_, error)) << error;
   EXPECT_EQ(ExitStatus(), headless_status) << Desk16Errors();
+  EXPECT_EQ(Desk16Errors(), "");
 }
 
 // --stats names the scale in use in drawable pixels; on an X server a point is a pixel.
