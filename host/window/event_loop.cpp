@@ -136,13 +136,17 @@ bool SdlHost::PlayPoll() {
                                  std::chrono::steady_clock::now() - play_started_)
                                  .count();
       long long ahead = player_->pace_ms() - real;
-      if (ahead <= 0 || quit_ || stop_play_) break;
+      if (quit_ || stop_play_) break;
       PresentIfDue();
-      // A picture waiting for its frame time is presented before the script moves on.
+      // A picture waiting for its frame time is presented before the script moves on, also when
+      // a busy machine has put the play behind its pace: no picture of the session is skipped.
       if (PresentPending()) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(
             kFrameTime - (StatsClock::now() - last_present_));
-        ahead = std::clamp<long long>(left.count(), 1, ahead);
+        const long long limit = ahead > 0 ? ahead : std::max<long long>(left.count(), 1);
+        ahead = std::clamp<long long>(left.count(), 1, limit);
+      } else if (ahead <= 0) {
+        break;
       }
       if (WaitEvent(event, static_cast<int>(ahead))) HandlePlayEvent(event);
     }
