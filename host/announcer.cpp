@@ -204,7 +204,7 @@ void Announcer::Clock() {
 std::string Announcer::ClockText() const { return clock_.empty() ? "" : "Clock: " + clock_ + "."; }
 
 // The taskbar is the row of labels the clock stands in.
-std::vector<std::string> Announcer::TaskbarButtons() const {
+std::vector<Announcer::Target> Announcer::TaskbarTargets() const {
   const ScreenLabel* clock = nullptr;
   for (const ScreenLabel& label : screen_.labels()) {
     if (IsClock(label)) clock = &label;
@@ -216,8 +216,17 @@ std::vector<std::string> Announcer::TaskbarButtons() const {
     buttons.push_back(&label);
   }
   std::sort(buttons.begin(), buttons.end(), ReadingOrder);
+  std::vector<Target> targets;
+  for (const ScreenLabel* label : buttons) targets.push_back({Trimmed(label->text), label->box});
+  if (clock != nullptr) targets.push_back({Trimmed(clock->text), clock->box, true});
+  return targets;
+}
+
+std::vector<std::string> Announcer::TaskbarButtons() const {
   std::vector<std::string> names;
-  for (const ScreenLabel* label : buttons) names.push_back(Trimmed(label->text));
+  for (const Target& target : TaskbarTargets()) {
+    if (!target.clock) names.push_back(target.name);
+  }
   return names;
 }
 

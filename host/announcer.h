@@ -36,6 +36,16 @@ class Announcer {
   std::string ClockText() const;
   // The taskbar's button labels as they stand, left to right.
   std::vector<std::string> TaskbarButtons() const;
+  // What a keyboard can point at: the taskbar's buttons left to right, then the clock, each with
+  // the box of its text on the screen.
+  struct Target {
+    std::string name;  // "Run", or the clock's text
+    platform::ScreenBox box;
+    bool clock = false;
+  };
+  std::vector<Target> TaskbarTargets() const;
+  // Says an announcement of the host's own (a key's answer) into the stream.
+  void Tell(const std::string& said) { say_(said); }
 
  private:
   void Windows(const std::vector<ScreenLabel>& now);

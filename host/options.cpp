@@ -106,6 +106,15 @@ constexpr std::array kOptions = {
                  o.transcript = std::string(*v);
                  return "";
                }},
+    OptionSpec{"--keyboard-pointer", "", "", OptionForm::kWindow,
+               "let keys work the pointer, announcing what they reach: F2 moves it to the next "
+               "taskbar button, then the clock, then back (Shift+F2 the other way), F3 clicks "
+               "there, F4 holds the left button down until F4 again, F8 reads the clock; these "
+               "keys never reach the desktop",
+               [](Options& o, Value) -> std::string {
+                 o.keyboard_pointer = true;
+                 return "";
+               }},
     OptionSpec{"--headless", "", "", OptionForm::kHeadless,
                "run without a window, the input from SCRIPT (a file, or - for standard input); "
                "shots are written relative to the directory desk16 was started in",

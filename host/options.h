@@ -30,6 +30,7 @@ struct Options {
   std::optional<std::string> record, play, shot_dir;
   std::optional<platform::ClockReading> clock;
   std::optional<std::string> transcript;
+  bool keyboard_pointer = false;
   std::optional<std::string> script;
 };
 

@@ -327,8 +327,32 @@ void SdlHost::HandleButton(const SDL_MouseButtonEvent& button, StatsClock::time_
   if (options_.stats) stats_.latency.PointerArrived(at, true);
 }
 
+// F2, Shift+F2, F3, F4 and F8 with --keyboard-pointer (host/keyboard_pointer.h); a key held
+// down does its work once.
+bool SdlHost::HandlePointerKey(const SDL_KeyboardEvent& key) {
+  if (keyboard_pointer_ == nullptr || (key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0) return false;
+  PointerCommand command;
+  switch (key.keysym.sym) {
+    case SDLK_F2:
+      command = (key.keysym.mod & KMOD_SHIFT) != 0 ? PointerCommand::kPrevious
+                                                   : PointerCommand::kNext;
+      break;
+    case SDLK_F3: command = PointerCommand::kClick; break;
+    case SDLK_F4: command = PointerCommand::kHold; break;
+    case SDLK_F8: command = PointerCommand::kReadClock; break;
+    default: return false;
+  }
+  if (key.repeat != 0) return true;
+  const int before = buttons_;
+  if (keyboard_pointer_->Do(command, pointer_queue_, buttons_)) {
+    queued_x_ = queued_y_ = -1;  // the next move of the real mouse is news again
+  }
+  if (options_.stats && buttons_ != before) stats_.latency.PointerArrived(StatsClock::now(), true);
+  return true;
+}
+
 void SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key, StatsClock::time_point at) {
-  if (HandleCaptureKey(key)) return;
+  if (HandleCaptureKey(key) || HandlePointerKey(key)) return;
   const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0, alt = (key.keysym.mod & KMOD_ALT) != 0;
   const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
   if ((key.keysym.sym == SDLK_v && ctrl && !alt) ||

@@ -15,6 +15,7 @@
 #include "host/frame.h"
 #include "host/headless_host.h"
 #include "host/key_queue.h"
+#include "host/keyboard_pointer.h"
 #include "host/local_clock.h"
 #include "host/window/capture.h"
 #include "host/pointer_queue.h"
@@ -48,6 +49,8 @@ class SdlHost : public platform::HostPort {
   bool Poll() override;
   // True when the run ended because something else destroyed the window.
   bool destroyed() const { return destroyed_; }
+  // Keys that work the pointer from now on (nullptr: none); kept by the caller.
+  void SetKeyboardPointer(KeyboardPointer* keyboard) { keyboard_pointer_ = keyboard; }
   // After the run: the film ended, the recording's last lines.
   void Finish() { capture_.Finish(quit_); }
   std::string StatsReport() const { return stats_.Report(StatsClock::now(), ProcessCpuSeconds()); }
@@ -57,6 +60,7 @@ class SdlHost : public platform::HostPort {
   bool PlayPoll();
   void HandlePlayEvent(const SDL_Event& event);
   bool HandleCaptureKey(const SDL_KeyboardEvent& key);
+  bool HandlePointerKey(const SDL_KeyboardEvent& key);
   bool ApplyPointerQueue();
   void HandleEvent(const SDL_Event& event);
   void HandleWindowEvent(const SDL_WindowEvent& window);
@@ -112,6 +116,7 @@ class SdlHost : public platform::HostPort {
   WindowCapture capture_;
   std::unique_ptr<HeadlessHost> player_;
   bool stop_play_ = false;
+  KeyboardPointer* keyboard_pointer_ = nullptr;
   std::chrono::steady_clock::time_point play_started_;
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/announcer.h"
+#include "host/keyboard_pointer.h"
 #include "host/message_text.h"
 
 #include "host/run.h"
@@ -46,10 +47,15 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
     SdlHost window(options, err);
     if (window.Open(error)) {
       std::optional<Announcer> announcer;
-      if (options.transcript != nullptr) {
+      std::optional<KeyboardPointer> keyboard;
+      if (options.transcript != nullptr || options.keyboard_pointer) {
         announcer.emplace([&options, &err](const std::string& said) {
-          options.transcript->Say(said, err);
+          if (options.transcript != nullptr) options.transcript->Say(said, err);
         });
+      }
+      if (options.keyboard_pointer) {
+        keyboard.emplace(*announcer);
+        window.SetKeyboardPointer(&*keyboard);
       }
       status = RunDesktop(window, [&window] { window.BeforeStart(); },
                           announcer ? &*announcer : nullptr);

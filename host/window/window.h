@@ -36,6 +36,8 @@ struct WindowOptions {
   bool play_paced_by_clock = false;  // a recording: shown at the pace its clock lines keep
   // Where the run's announcements go (host/announcer.h); nullptr for none.
   Transcript* transcript = nullptr;
+  // Keys work the pointer (host/keyboard_pointer.h).
+  bool keyboard_pointer = false;
 };
 
 // Runs the desktop in a window and returns the program's status. With no display to open a
