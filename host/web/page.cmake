@@ -29,7 +29,9 @@ add_library(desk16_web_host OBJECT ${WEB_SOURCES} ${CMAKE_SOURCE_DIR}/host/run.c
             ${CMAKE_SOURCE_DIR}/host/pointer_queue.cpp ${CMAKE_SOURCE_DIR}/host/local_clock.cpp
             ${CMAKE_SOURCE_DIR}/host/key_queue.cpp ${CMAKE_SOURCE_DIR}/host/clock_reading.cpp
             ${CMAKE_SOURCE_DIR}/host/recorder.cpp
-            ${CMAKE_SOURCE_DIR}/host/announcer.cpp ${CMAKE_SOURCE_DIR}/host/screen_text.cpp)
+            ${CMAKE_SOURCE_DIR}/host/announcer.cpp ${CMAKE_SOURCE_DIR}/host/screen_text.cpp
+            ${CMAKE_SOURCE_DIR}/host/headless_host.cpp ${CMAKE_SOURCE_DIR}/host/script.cpp
+            ${CMAKE_SOURCE_DIR}/host/script_store.cpp ${CMAKE_SOURCE_DIR}/host/message_text.cpp)
 target_link_libraries(desk16_web_host PUBLIC desk16_system)
 
 # Every wait of the desktop is a poll that suspends the program and lets the browser run: full

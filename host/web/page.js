@@ -61,6 +61,9 @@
     }
   }
   if (parameters.has('clock')) programArguments.push('--clock', parameters.get('clock'));
+  // play=URL: the script at URL is shown at its pace before the desktop goes on live (fetched
+  // and checked by the program, which gets it as --play).
+  if (parameters.has('play')) programArguments.push('--play', parameters.get('play'));
 
   // The screen at the largest whole number of device pixels per pixel that fits the window, so
   // that every pixel stays a sharp square; in a frame too small even for one device pixel a

@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <iostream>
 #include <vector>
 
 #include "host/frame.h"
 #include "host/key_queue.h"
 #include "host/local_clock.h"
+#include "host/headless_host.h"
 #include "host/recorder.h"
 #include "host/web/page_capture.h"
 #include "host/pointer_queue.h"
@@ -84,6 +86,20 @@ class WebHost : public platform::HostPort {
   void PresentIfChanged();
   void Capture();
   std::string CaptureName() const;
+  bool PlayPoll();
+
+ public:
+  void PlayAtStart(Script script, bool recording) {
+    play_script_ = std::move(script);
+    play_recording_ = recording;
+    play_waiting_ = true;
+  }
+
+ private:
+  Script play_script_;
+  bool play_recording_ = false, play_waiting_ = false, stop_play_ = false;
+  std::unique_ptr<HeadlessHost> player_;
+  double play_started_ms_ = 0;
 
   bool running_ = false;
   PageClock clock_;
@@ -120,6 +136,19 @@ void WebHost::Begin() {
   slice_start_ms_ = page::Now();
   platform::TheMachine().clock().Set(clock_.Now());
   recording_.clear();
+  recorder_.reset();
+  if (play_waiting_) {
+    play_waiting_ = false;
+    stop_play_ = false;
+    HeadlessOptions watch;
+    watch.watch_only = true;
+    watch.paced_by_clock = play_recording_;
+    player_ = std::make_unique<HeadlessHost>(std::move(play_script_), "", std::cerr, watch);
+    player_->Start();
+    play_started_ms_ = page::Now();
+    running_ = true;
+    return;
+  }
   recorder_ = std::make_unique<Recorder>([this](std::string_view line) {
     if (recording_.size() + line.size() > kLongestRecording) {
       std::printf("desk16: the recording is full; it ends here, and the desktop goes on\n");
@@ -149,7 +178,13 @@ void WebHost::Capture() {
     const std::string name = CaptureName() + ".png";
     ComposeFrame(composed_.data(), true);
     capture::DownloadScreenshot(name, composed_.data());
-    recorder_->Shot(name);
+    if (recorder_) recorder_->Shot(name);
+  }
+  if (!recorder_) {
+    if ((wanted & capture::kRecordingWanted) != 0) {
+      std::printf("desk16: nothing is recorded in a run that began by showing a script\n");
+    }
+    return;
   }
   recorder_->EndPoll();
   if ((wanted & capture::kRecordingWanted) != 0) {
@@ -173,9 +208,40 @@ void WebHost::Capture() {
 //   4. set the clock
 // A button change that waits while only the keyboard is polled (the Run field waiting for a key)
 // is no news: it goes through at the driver's next calls.
+// A poll while a script plays (?play=): its lines run at the polls as headless; each poll waits
+// until the script's pace has come in real time, resting so that the browser runs meanwhile.
+bool WebHost::PlayPoll() {
+  if (!stop_play_ && player_->Poll()) {
+    for (;;) {
+      const double ahead = static_cast<double>(player_->pace_ms()) - (page::Now() - play_started_ms_);
+      if (ahead <= 0 || stop_play_) break;
+      PresentIfChanged();
+      page::Rest(static_cast<int>(ahead) + 1);
+      slice_start_ms_ = page::Now();
+    }
+    if (page::Now() - slice_start_ms_ >= kSliceMs) {
+      PresentIfChanged();
+      page::Yield();
+      slice_start_ms_ = page::Now();
+    }
+    Capture();
+    return true;
+  }
+  // The desktop goes on live, from the input that comes next and the page's clock.
+  player_.reset();
+  pointer_queue_ = PointerQueue();
+  keys_.Clear();
+  buttons_ = 0;
+  platform::TheMachine().clock().Set(clock_.Now());
+  PresentIfChanged();
+  Capture();
+  return true;
+}
+
 bool WebHost::Poll() {
+  if (player_) return PlayPoll();
   platform::Machine& machine = platform::TheMachine();
-  recorder_->BeginPoll();
+  if (recorder_) recorder_->BeginPoll();
   bool news = HandOver();
   news = screen_at_last_poll_.Changed(machine.video()) || news;
   Seen now = SeenNow();
@@ -211,7 +277,9 @@ bool WebHost::HandOver() {
   platform::Machine& machine = platform::TheMachine();
   bool handed = pointer_queue_.Apply(machine.mouse());
   handed = keys_.HandOver(machine.keyboard(),
-                          [this](platform::Key key) { recorder_->Key(key); }) ||
+                          [this](platform::Key key) {
+                            if (recorder_) recorder_->Key(key);
+                          }) ||
            handed;
   return handed;
 }
@@ -226,7 +294,7 @@ void WebHost::PresentIfChanged() {
 }
 
 void WebHost::Pointer(int x, int y, int buttons) {
-  if (!running_) return;
+  if (!running_ || player_) return;
   pointer_queue_.Move(x, y);
   if (buttons != buttons_) {
     buttons_ = buttons;
@@ -237,7 +305,7 @@ void WebHost::Pointer(int x, int y, int buttons) {
 
 // A release that happens while the page has lost focus never reaches it.
 void WebHost::ReleaseButtons() {
-  if (!running_ || buttons_ == 0) return;
+  if (!running_ || player_ || buttons_ == 0) return;
   buttons_ = 0;
   pointer_queue_.Buttons(0);
   page::WakeUp();
@@ -245,13 +313,21 @@ void WebHost::ReleaseButtons() {
 
 bool WebHost::Key(platform::Key key) {
   if (!running_) return false;
+  // While a script plays only Escape counts: it ends the showing.
+  if (player_) {
+    if (key.code == platform::kEscape && key.scan == 0) {
+      stop_play_ = true;
+      page::WakeUp();
+    }
+    return true;
+  }
   keys_.Type(key);
   page::WakeUp();
   return true;
 }
 
 bool WebHost::PasteCharacter(unsigned code) {
-  if (!running_) return false;
+  if (!running_ || player_) return false;
   page::WakeUp();
   return keys_.PasteCharacter(code);
 }
@@ -279,6 +355,10 @@ WebHost& TheHost() {
 }
 
 }  // namespace
+
+void PlayAtStart(Script script, bool recording) {
+  TheHost().PlayAtStart(std::move(script), recording);
+}
 
 void RunPage(std::optional<platform::ClockReading> start) {
   page::Open();

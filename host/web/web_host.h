@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "host/script_store.h"
 #include "platform/clock.h"
 
 namespace host::web {
@@ -13,5 +14,10 @@ namespace host::web {
 // again. Call it in the directory that holds the icon files. With `start`, the clock starts
 // from that reading when the page opens and runs from there; otherwise it is the local time.
 [[noreturn]] void RunPage(std::optional<platform::ClockReading> start);
+
+// Before RunPage: the first run shows `script` (?play=) at its pace (a recording's, by its clock
+// lines, when `recording`) before the desktop goes on live, taking no input meanwhile but Escape,
+// which ends the showing. That run is not recorded.
+void PlayAtStart(Script script, bool recording);
 
 }  // namespace host::web

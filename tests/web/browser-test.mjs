@@ -462,6 +462,36 @@ const kParameters = [
   { query: '?clock=2026-02-30T13:07', warns: /^desk16: ignoring clock=2026-02-30T13:07: expected a date/ },
   { query: '?clock=%00%1b[2J', warns: /^desk16: ignoring clock=/ },
 ];
+// ?play=URL: the script shown at its pace, taking no input but Escape, then the desktop live.
+describe('?play=', { concurrency: true }, () => {
+  const playing = (script) => options.url + '?play=' +
+      encodeURIComponent('data:text/plain,' + encodeURIComponent(script));
+
+  test('?play= shows the script, then the desktop takes input as ever', async () => {
+    const { context, page: opened } = await openPage(browser, playing(
+        'clock 13:07:00.00 12-22-2026\nwait 10\nmove 20 467\nwait 10\nclick 20 467\nwait 50\n'));
+    await waitForShot(opened, 'run-dialog', canvasOf);
+    await opened.locator('#screen').focus();
+    for (const key of 'notepadx') await opened.keyboard.press(key);
+    await opened.keyboard.press('Backspace');
+    await waitForShot(opened, 'typed', canvasOf);
+    await context.close();
+  });
+
+  test('?play= takes no input while it plays; Escape ends it', async () => {
+    const { context, page: opened } = await openPage(browser, playing(
+        'clock 13:07:00.00 12-22-2026\nwait 600000\n'));
+    await waitForShot(opened, 'desktop', canvasOf);
+    const run = await pagePoint(opened, 20, 467), near = await pagePoint(opened, 20, 460);
+    await opened.mouse.click(run.x, run.y);  // not the desktop's: the dialog must not open
+    await opened.keyboard.press('Escape');
+    await opened.mouse.move(near.x, near.y);
+    await opened.mouse.move(run.x, run.y);
+    await waitForShot(opened, 'at-run', canvasOf);
+    await context.close();
+  });
+});
+
 describe('URL parameters', { concurrency: true }, () => {
   for (const { query, box, shot, warns, clickClock } of kParameters) {
     test(`the parameters ${query}${warns ? ' are ignored with one console line' : ''}`, async () => {

@@ -1,0 +1,13 @@
+// On the page a script is only shown (?play=): its shots and expects write and read no files, and
+// no film is made. These take the place of host/headless_files.cpp's steps, which need libpng and
+// giflib; the page's runs are always watch-only, so the runner never reaches them with files to
+// touch.
+#include "host/headless_host.h"
+
+namespace host {
+
+bool HeadlessHost::Shoot(const ShotStep&) { return true; }
+bool HeadlessHost::Expect(const ExpectStep&, int) { return true; }
+void HeadlessHost::FilmPicture() {}
+
+}  // namespace host
