@@ -16,7 +16,9 @@ add_custom_command(
   COMMENT "Building the cell font tool for the build machine")
 
 # The program ends by throwing ProgramEnd, so exceptions must be caught in the browser too.
-add_compile_options(-fexceptions)
+# Optimised for size: what the page fetches before its first frame is most of its start-up, and
+# the desktop's drawing is light (-Oz after the build type's -O3 wins).
+add_compile_options(-fexceptions -Oz)
 
 include(${CMAKE_SOURCE_DIR}/cmake/core.cmake)
 
@@ -56,7 +58,7 @@ list(TRANSFORM PAGE_ASYNCIFY_REMOVE APPEND "'")
 string(JOIN "," PAGE_ASYNCIFY_REMOVE ${PAGE_ASYNCIFY_REMOVE})
 # Memory grows as needed: an icon file is read whole, however large. emmalloc is the smaller
 # allocator; the desktop allocates little.
-set(PAGE_LINK_OPTIONS -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+set(PAGE_LINK_OPTIONS -Oz -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
     "-sASYNCIFY_REMOVE=[${PAGE_ASYNCIFY_REMOVE}]" -sMALLOC=emmalloc -sENVIRONMENT=web
     -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1)
 
@@ -93,9 +95,16 @@ add_custom_command(
   COMMENT "Building the page as one file, ${SINGLE_DIR}/desk16.html")
 add_custom_target(desk16_single_file ALL DEPENDS ${SINGLE_DIR}/desk16.html)
 
-foreach(page_file index.html page.js manifest.webmanifest sw.js)
+foreach(page_file index.html manifest.webmanifest sw.js)
   configure_file(${CMAKE_SOURCE_DIR}/host/web/${page_file} ${PAGE_DIR}/${page_file} COPYONLY)
 endforeach()
+add_custom_command(
+  OUTPUT ${PAGE_DIR}/page.js
+  COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/host/web/page.js -DOUT=${PAGE_DIR}/page.js
+          -P ${CMAKE_SOURCE_DIR}/host/web/lean_script.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/host/web/page.js ${CMAKE_SOURCE_DIR}/host/web/lean_script.cmake
+  COMMENT "The page's script without its comments")
+add_custom_target(desk16_page_script ALL DEPENDS ${PAGE_DIR}/page.js)
 
 # The app icons the manifest names: the window's application icon (run.ico by whole factors).
 find_program(DESK16_PYTHON NAMES python3 REQUIRED)
