@@ -28,12 +28,26 @@ function summary(values) {
   return `median ${median.toFixed(1)}, min ${sorted[0].toFixed(1)}, max ${sorted.at(-1).toFixed(1)}`;
 }
 
+// Everything fetched before the first frame, and what comes after it (the service worker and
+// the files it keeps, the manifest and its icons).
 async function sizes() {
   const rows = [];
-  for (const file of ['index.html', 'desk16.js', 'desk16.wasm']) {
+  const size = async (file) => {
     const bytes = Buffer.from(await (await fetch(new URL(file, options.url))).arrayBuffer());
-    rows.push(`| ${file} | ${bytes.length} bytes, ${gzipSync(bytes, { level: 9 }).length} gzipped |`);
+    return { bytes: bytes.length, gzipped: gzipSync(bytes, { level: 9 }).length };
+  };
+  let total = 0;
+  for (const file of ['index.html', 'page.js', 'desk16.js', 'desk16.wasm']) {
+    const { bytes, gzipped } = await size(file);
+    total += gzipped;
+    rows.push(`| ${file} | ${bytes} bytes, ${gzipped} gzipped |`);
   }
+  rows.push(`| the first frame's files together | ${total} bytes gzipped (${(total / 1024).toFixed(1)} KiB) |`);
+  let after = 0;
+  for (const file of ['sw.js', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png']) {
+    after += (await size(file)).gzipped;
+  }
+  rows.push(`| after the first frame: sw.js, the manifest, two icons | ${after} bytes gzipped |`);
   return rows;
 }
 
