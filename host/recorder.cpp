@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/script.h"
 #include "platform/machine.h"
 
 namespace host {
@@ -12,41 +13,6 @@ std::string ClockLine(const platform::ClockReading& r) {
   std::snprintf(text, sizeof text, "clock %02d:%02d:%02d.%02d %02d-%02d-%04d", r.hour, r.minute,
                 r.second, r.hundredths, r.month, r.day, r.year);
   return text;
-}
-
-std::string KeyWord(platform::Key key) {
-  struct Named {
-    platform::Key key;
-    const char* name;
-  };
-  static const Named kNames[] = {
-      {{platform::kEnter, 0}, "enter"},
-      {{platform::kEscape, 0}, "escape"},
-      {{platform::kBackspace, 0}, "backspace"},
-      {{platform::kTab, 0}, "tab"},
-      {{' ', 0}, "space"},
-      {{0, platform::scan::kUp}, "up"},
-      {{0, platform::scan::kDown}, "down"},
-      {{0, platform::scan::kLeft}, "left"},
-      {{0, platform::scan::kRight}, "right"},
-      {{0, platform::scan::kHome}, "home"},
-      {{0, platform::scan::kEnd}, "end"},
-      {{0, platform::scan::kInsert}, "insert"},
-      {{0, platform::scan::kDelete}, "delete"},
-      {{0, platform::scan::kPageUp}, "pageup"},
-      {{0, platform::scan::kPageDown}, "pagedown"},
-      {{0, platform::scan::kF10}, "f10"},
-      {{0, platform::scan::kF11}, "f11"},
-      {{0, platform::scan::kF12}, "f12"},
-  };
-  for (const Named& named : kNames) {
-    if (named.key.code == key.code && named.key.scan == key.scan) return named.name;
-  }
-  if (key.code == 0 && key.scan >= platform::scan::kF1 && key.scan < platform::scan::kF10) {
-    return "f" + std::to_string(key.scan - platform::scan::kF1 + 1);
-  }
-  if (key.scan == 0 && key.code > ' ' && key.code < 127) return std::string(1, char(key.code));
-  return "";
 }
 
 }  // namespace

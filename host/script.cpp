@@ -367,4 +367,14 @@ bool ParseScript(std::string_view text, std::vector<ScriptLine>& lines, std::str
   return true;
 }
 
+std::string KeyWord(platform::Key key) {
+  if (key.scan == 0 && IsPrintable(static_cast<char>(key.code))) {
+    return std::string(1, static_cast<char>(key.code));
+  }
+  for (const NamedKey& named : kNamedKeys) {
+    if (named.key.code == key.code && named.key.scan == key.scan) return std::string(named.name);
+  }
+  return "";
+}
+
 }  // namespace host

@@ -52,4 +52,8 @@ class ScriptReader {
 // "script line N: <what is wrong>" and `lines` unspecified.
 bool ParseScript(std::string_view text, std::vector<ScriptLine>& lines, std::string& error);
 
+// The word a `key` line names `key` by ("enter", "f5", "a"), from the same table the reader
+// uses, or "" for a key the language has no word for.
+std::string KeyWord(platform::Key key);
+
 }  // namespace host

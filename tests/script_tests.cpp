@@ -141,6 +141,27 @@ TEST(ScriptParse, EachKindOfLine) {
   }
 }
 
+// What a recording writes for a key reads back as the same key, for every word of the language;
+// a key with no word gets none.
+TEST(ScriptParse, EveryKeyWordReadsBackAsItsKey) {
+  const char* words[] = {"enter",  "escape", "backspace", "tab",  "space", "up",
+                         "down",   "left",   "right",     "home", "end",   "insert",
+                         "delete", "pageup", "pagedown",  "f1",   "f5",    "f9",
+                         "f10",    "f12",    "a",         "Z",    "~",     "!"};
+  for (const char* word : words) {
+    std::vector<ScriptLine> lines;
+    std::string error;
+    ASSERT_TRUE(host::ParseScript(std::string("key ") + word + "\n", lines, error)) << error;
+    ASSERT_EQ(lines.size(), 1u) << word;
+    const auto* step = std::get_if<host::KeyStep>(&lines[0].step);
+    ASSERT_NE(step, nullptr) << word;
+    EXPECT_EQ(host::KeyWord(step->key), word);
+  }
+  EXPECT_EQ(host::KeyWord({0, 1}), "");     // an extended key the language cannot name
+  EXPECT_EQ(host::KeyWord({200, 0}), "");   // a byte that is not printable ASCII
+  EXPECT_EQ(host::KeyWord({'a', 30}), "");  // a character with a scan code
+}
+
 TEST(ScriptParse, StepsKeepTheNumberOfTheirLine) {
   std::vector<ScriptLine> lines;
   std::string error;
