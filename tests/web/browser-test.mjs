@@ -492,6 +492,25 @@ describe('?play=', { concurrency: true }, () => {
   });
 });
 
+// A played script with a bad line: the line the headless host writes for it, on the console, and
+// the desktop starts as without ?play=.
+test('?play= with a bad line says so as the headless host does, and the desktop starts', async () => {
+  const context = await browser.newContext({ viewport: { width: 1400, height: 1000 }, timezoneId: 'UTC' });
+  const opened = await context.newPage();
+  const lines = [];
+  opened.on('console', (message) => lines.push(message.text()));
+  const script = 'clock 13:07:00.00 12-22-2026\nwait 10\nclik 20 467\n';
+  await opened.goto(options.url + '?clock=2026-12-22T13:07&play=' +
+                    encodeURIComponent('data:text/plain,' + encodeURIComponent(script)));
+  await opened.waitForFunction(() => globalThis.desk16?.frames > 0, null, { timeout: 20000 });
+  await waitForShot(opened, 'desktop', canvasOf);
+  const said = lines.filter((line) => line.includes('script line'));
+  assert.equal(said.length, 1, lines.join('\n'));
+  assert.match(said[0], /^desk16: .*script line 3: unknown command 'clik'$/);
+  assert.equal(await opened.evaluate(() => desk16.state), 'running');
+  await context.close();
+});
+
 describe('URL parameters', { concurrency: true }, () => {
   for (const { query, box, shot, warns, clickClock } of kParameters) {
     test(`the parameters ${query}${warns ? ' are ignored with one console line' : ''}`, async () => {
