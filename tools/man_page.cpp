@@ -46,8 +46,10 @@ std::string Label(const host::OptionSpec& spec) {
   return label;
 }
 
+// The synopsis is not hyphenated, nor an option broken at its own hyphens: an option broken at a
+// line's end would read as another.
 void Synopsis(std::ostream& out) {
-  out << ".SH SYNOPSIS\n";
+  out << ".SH SYNOPSIS\n.nh\n";
   bool first = true;
   for (const host::CommandForm& form : host::CommandForms()) {
     if (!first) out << ".br\n";
@@ -57,7 +59,7 @@ void Synopsis(std::ostream& out) {
     for (const host::OptionSpec& spec : host::OptionTable()) {
       if (spec.name == form.lead) continue;
       if (spec.form == form.options || spec.form == host::OptionForm::kAny) {
-        line += " [" + Bold(spec.name);
+        line += " \\%[" + Bold(spec.name);
         if (!spec.value.empty()) line += " " + Italic(spec.value);
         line += "]";
       }
@@ -74,6 +76,7 @@ void Synopsis(std::ostream& out) {
   }
   out << ".br\n";
   Line(out, alone);
+  out << ".hy\n";
 }
 
 void Options(std::ostream& out) {
