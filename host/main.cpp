@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
   window.started_in = started_in;
   // Everything the window is to write is checked before it opens.
   auto from_start = [&](const std::string& name) { return started_in / name; };
-  for (const auto* name : {&options.record, &options.play, &options.shot_dir}) {
+  for (const auto* name : {&options.record, &options.play, &options.demo, &options.shot_dir}) {
     if (*name && started_in.empty() && std::filesystem::path(**name).is_relative() &&
         **name != "-") {
       return Fail("cannot use " + host::Shown(**name) +
@@ -147,6 +147,19 @@ int main(int argc, char** argv) {
     }
     window.play = &played;
     window.play_paced_by_clock = recorded;
+  }
+  window.kiosk = options.kiosk;
+  const double idle_minutes = options.idle_reset_minutes.value_or(options.kiosk ? 5 : 0);
+  window.idle_reset = std::chrono::milliseconds(static_cast<long long>(idle_minutes * 60000));
+  host::Script demo;
+  if (options.demo) {
+    bool recorded = false;
+    const std::string name = *options.demo == "-" ? "-" : from_start(*options.demo).string();
+    if (int status = host::ReadHeadlessScript(name, demo, std::cerr, &recorded, *options.demo)) {
+      return status;
+    }
+    window.demo = &demo;
+    window.demo_paced_by_clock = recorded;
   }
   return host::RunWindow(window, std::cerr);
 }

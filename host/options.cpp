@@ -15,6 +15,33 @@ namespace host {
 namespace {
 
 constexpr int kLargestScale = 8;
+// The longest idle reset: a day.
+constexpr double kLongestIdleMinutes = 24 * 60;
+
+// Minutes as a decimal number (5, 0.5), from 0 (off) to a day.
+std::optional<double> MinutesNamed(std::string_view text) {
+  if (text.empty() || text.size() > 12) return std::nullopt;
+  double whole = 0, fraction = 0, scale = 1;
+  bool point = false, digits = false;
+  for (char c : text) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      digits = true;
+      if (point) {
+        scale /= 10;
+        fraction += (c - '0') * scale;
+      } else {
+        whole = whole * 10 + (c - '0');
+      }
+    } else {
+      return std::nullopt;
+    }
+  }
+  const double minutes = whole + fraction;
+  if (!digits || minutes > kLongestIdleMinutes) return std::nullopt;
+  return minutes;
+}
 
 std::optional<int> ScaleNamed(std::string_view text) {
   if (text.size() != 1 || text[0] < '1' || text[0] > '0' + kLargestScale) return std::nullopt;
@@ -69,6 +96,33 @@ constexpr std::array kOptions = {
                  if (o.clock) return "";
                  return "--clock needs " + std::string(kClockReadingForm) +
                         (v ? ", not '" + std::string(*v) + "'" : "");
+               }},
+    OptionSpec{"--kiosk", "", "", OptionForm::kWindow,
+               "for a show: full screen from the start, the pointer kept on the picture, "
+               "Shutdown and the key after an error report start the desktop afresh, and the "
+               "window does not close; holding Ctrl+Alt+End for 3 seconds, or a signal, ends it "
+               "(status 0)",
+               [](Options& o, Value) -> std::string {
+                 o.kiosk = true;
+                 return "";
+               }},
+    OptionSpec{"--idle-reset", "", "MINUTES", OptionForm::kWindow,
+               "with no input for MINUTES (a decimal number; 0: never), start the desktop afresh "
+               "for the next visitor, or play the --demo again; by default 5 with --kiosk, "
+               "otherwise never",
+               [](Options& o, Value v) -> std::string {
+                 o.idle_reset_minutes = v ? MinutesNamed(*v) : std::nullopt;
+                 return o.idle_reset_minutes ? ""
+                                             : "--idle-reset needs minutes, from 0 (never) to 1440";
+               }},
+    OptionSpec{"--demo", "", "SCRIPT", OptionForm::kWindow,
+               "while no one uses the desktop (from the start, and after the --idle-reset "
+               "time), play SCRIPT (a recording, or any headless script) in the window over and "
+               "over; the first real input stops it and starts the desktop afresh",
+               [](Options& o, Value v) -> std::string {
+                 if (!v) return "--demo needs a file";
+                 o.demo = std::string(*v);
+                 return "";
                }},
     OptionSpec{"--record", "", "FILE", OptionForm::kWindow,
                "write the session, as it goes, as a headless script that replays it exactly, "
@@ -156,8 +210,9 @@ constexpr std::array kForms = {
 };
 
 constexpr std::array kStatuses = {
-    ExitStatus{0, "after Shutdown, when the window is closed, or when the script runs out"},
-    ExitStatus{1, "after an error report"},
+    ExitStatus{0, "after Shutdown, when the window is closed, when a kiosk is ended by its held "
+                  "keys or a signal, or when the script runs out"},
+    ExitStatus{1, "after an error report (a kiosk starts afresh instead)"},
     ExitStatus{2, "a bad command line or script, or no data directory"},
     ExitStatus{3, "when an expect line found the screen different"},
 };
@@ -283,6 +338,15 @@ std::string ParseOptions(const std::vector<std::string_view>& args, Options& opt
   if (options.headless && !options.script) return "--headless needs a SCRIPT (a file, or -)";
   if (!options.headless && options.record && options.play) {
     return "--record and --play do not go together";
+  }
+  // A recording replays one run of the desktop; these start it afresh.
+  if (!options.headless && options.record &&
+      (options.kiosk || options.demo ||
+       (options.idle_reset_minutes && *options.idle_reset_minutes > 0))) {
+    return "--record does not go with --kiosk, --idle-reset or --demo";
+  }
+  if (!options.headless && options.play && options.demo) {
+    return "--play and --demo do not go together";
   }
   return WrongForm(options.headless, given);
 }

@@ -31,6 +31,9 @@ struct Options {
   std::optional<platform::ClockReading> clock;
   std::optional<std::string> transcript;
   bool keyboard_pointer = false;
+  bool kiosk = false;
+  std::optional<double> idle_reset_minutes;  // 0: off
+  std::optional<std::string> demo;
   std::optional<std::string> script;
 };
 

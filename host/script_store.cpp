@@ -1,5 +1,6 @@
 #include "host/script_store.h"
 
+#include <algorithm>
 #include <string>
 
 namespace host {
@@ -18,6 +19,17 @@ void Script::Put(std::uint8_t byte) {
 
 std::uint8_t Script::At(std::size_t i) const {
   return blocks_[i >> kBlockBits][i & ((1 << kBlockBits) - 1)];
+}
+
+Script Script::Copy() const {
+  Script copy;
+  for (const auto& block : blocks_) {
+    copy.blocks_.push_back(std::make_unique<std::uint8_t[]>(1 << kBlockBits));
+    std::copy(block.get(), block.get() + (1 << kBlockBits), copy.blocks_.back().get());
+  }
+  copy.size_ = size_;
+  copy.last_number_ = last_number_;
+  return copy;
 }
 
 void Script::PutNumber(std::uint64_t value) {

@@ -34,6 +34,8 @@ class Script {
   // The step at `cursor`, moving the cursor past it; false at the end.
   bool Next(Cursor& cursor, ScriptLine& line) const;
   std::size_t bytes() const { return size_; }
+  // A copy of the steps, for a script played again and again (the window's demo).
+  Script Copy() const;
 
  private:
   enum Kind : std::uint8_t { kClock, kMove, kButton, kKey, kWait, kShot, kExpect, kClick, kType };

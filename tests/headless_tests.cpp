@@ -381,6 +381,22 @@ TEST_F(CommandLineTest, ABadCommandLineExitsWith2AndOneLine) {
       {"--clock", "desk16: --clock needs " + kClock + hint},
       {"--headless --clock '12:00:00.00 01-01-2000' s.script",
        "desk16: --clock is for the window, not --headless" + hint},
+      // The show's options: the demo's script is read, and refused as --play's is, before the
+      // window opens.
+      {"--demo missing.script", "desk16: cannot read missing.script: No such file or directory\n"},
+      {"--demo bad.script", "desk16: script line 2: unknown command 'clik'\n"},
+      {"--demo", "desk16: --demo needs a file" + hint},
+      {"--idle-reset", "desk16: --idle-reset needs minutes, from 0 (never) to 1440" + hint},
+      {"--idle-reset -1", "desk16: --idle-reset needs minutes, from 0 (never) to 1440" + hint},
+      {"--idle-reset 1441", "desk16: --idle-reset needs minutes, from 0 (never) to 1440" + hint},
+      {"--idle-reset 1.2.3", "desk16: --idle-reset needs minutes, from 0 (never) to 1440" + hint},
+      {"--idle-reset .", "desk16: --idle-reset needs minutes, from 0 (never) to 1440" + hint},
+      {"--kiosk --record r.script",
+       "desk16: --record does not go with --kiosk, --idle-reset or --demo" + hint},
+      {"--record r.script --idle-reset 5",
+       "desk16: --record does not go with --kiosk, --idle-reset or --demo" + hint},
+      {"--demo s.script --play s.script", "desk16: --play and --demo do not go together" + hint},
+      {"--headless --kiosk s.script", "desk16: --kiosk is for the window, not --headless" + hint},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

@@ -37,7 +37,8 @@ int DefaultScale() {
 }  // namespace
 
 SdlHost::SdlHost(const WindowOptions& options, std::ostream& err)
-    : options_(options), capture_(options, err) {
+    : options_(options), err_(err), capture_(options, err), idle_(options.idle_reset) {
+  demo_next_ = options.demo != nullptr;
   stats_.started = options.started;
   clock_.Start(options.clock, SteadyMs());
   if (options.play != nullptr) {
@@ -50,6 +51,18 @@ SdlHost::SdlHost(const WindowOptions& options, std::ostream& err)
 }
 
 void SdlHost::BeforeStart() {
+  ResetForRun();
+  // A --play script is shown in the first run only; a demo stopped halfway is gone.
+  if (runs_++ > 0) player_.reset();
+  demo_round_ = demo_next_;
+  demo_next_ = false;
+  if (demo_round_) {
+    HeadlessOptions watch;
+    watch.watch_only = true;
+    watch.paced_by_clock = options_.demo_paced_by_clock;
+    player_ = std::make_unique<HeadlessHost>(options_.demo->Copy(), options_.started_in, err_,
+                                             watch);
+  }
   if (player_) {
     player_->Start();
     play_started_ = std::chrono::steady_clock::now();
@@ -65,8 +78,17 @@ bool SdlHost::Open(std::string& error) {
   // pixels, at a whole factor of them, rather than enlarged by the desktop afterwards.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                  (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  window_ = sdl.SDL_CreateWindow("Desk16", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 kScreenWidth * scale, kScreenHeight * scale, flags);
+  SDL_Rect place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                 kScreenWidth * scale, kScreenHeight * scale};
+  // A kiosk covers the display from the start, without a border, even where no window manager
+  // makes it full screen.
+  if (options_.kiosk) {
+    flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    if (sdl.SDL_GetDisplayBounds(0, &place) != 0) {
+      place = {0, 0, kScreenWidth * scale, kScreenHeight * scale};
+    }
+  }
+  window_ = sdl.SDL_CreateWindow("Desk16", place.x, place.y, place.w, place.h, flags);
   if (window_ == nullptr) {
     error = sdl.SDL_GetError();
     return false;
@@ -78,7 +100,126 @@ bool SdlHost::Open(std::string& error) {
   if (x_.Install(window_)) sdl.SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   sdl.SDL_ShowCursor(SDL_DISABLE);
   sdl.SDL_StartTextInput();
+  if (options_.kiosk) sdl.SDL_SetWindowGrab(window_, SDL_TRUE);
   return true;
+}
+
+// What a new run of the desktop starts from on the host's side: no input queued or held, nothing
+// known of the screen, the whole window to present, nobody at the desktop yet.
+void SdlHost::ResetForRun() {
+  pointer_queue_ = PointerQueue();
+  buttons_ = 0;
+  queued_x_ = queued_y_ = -1;
+  screen_.Forget();
+  driver_calls_at_last_poll_ = 0;
+  seen_at_last_poll_ = {};
+  last_shown_.Forget();
+  window_needs_present_ = true;
+  stop_play_ = false;
+  idle_.Restart(KioskClock::now());
+}
+
+bool SdlHost::StartAfresh(int& status) {
+  if (quit_) {
+    // A kiosk ends only by its guard or a signal, and that is a good end.
+    if (options_.kiosk) status = 0;
+    return false;
+  }
+  if (afresh_) {
+    afresh_ = false;
+    return true;
+  }
+  // The desktop ended itself: Shutdown, or the error report's key.
+  return options_.kiosk;
+}
+
+// The show's events, before anything else sees them: the guard's keys, and any real input, which
+// the idle time counts from. True when the event is the guard's alone.
+bool SdlHost::HandleShowEvent(const SDL_Event& event, KioskClock::time_point at) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      idle_.Input(at);
+      if (event.type == SDL_KEYUP) drop_text_ = false;
+      return options_.kiosk && guard_.Key(event.key, at);
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_TEXTINPUT:
+      idle_.Input(at);
+      return false;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) guard_.Lost();
+      return false;
+    default:
+      return false;
+  }
+}
+
+// At each poll: the guard held long enough ends the program; the idle time run out starts the
+// desktop afresh (with the demo, when there is one). True when the run is to end.
+bool SdlHost::ShowDue(KioskClock::time_point now) {
+  if (options_.kiosk && guard_.Due(now)) {
+    quit_ = true;
+    return true;
+  }
+  if (demo_round_ || !idle_.Due(now)) return false;
+  if (options_.demo == nullptr && !idle_.touched()) {
+    idle_.Restart(now);  // as it was: nothing to start afresh
+    return false;
+  }
+  afresh_ = true;
+  demo_next_ = options_.demo != nullptr;
+  return true;
+}
+
+// A rest of `timeout_ms` cut short to end when the guard or the idle time is due.
+int SdlHost::MsToShowDue(int timeout_ms) const {
+  const KioskClock::time_point now = KioskClock::now();
+  if (auto guard = guard_.MsToDue(now)) timeout_ms = std::min(timeout_ms, *guard);
+  if (!demo_round_) {
+    if (auto idle = idle_.MsToDue(now)) timeout_ms = std::min(timeout_ms, *idle);
+  }
+  return timeout_ms;
+}
+
+// A kiosk keeps the host's pointer on the picture, whatever the letterbox around it.
+void SdlHost::KeepPointerOnPicture() {
+  const WindowLayout& layout = picture_.layout();
+  if (layout.width <= 0 || layout.height <= 0) return;
+  auto points = [](int pixels, int in_points, int of_pixels) {
+    return static_cast<int>(static_cast<long long>(pixels) * in_points / of_pixels);
+  };
+  SDL_Rect box{points(layout.left, layout.point_width, layout.width),
+               points(layout.top, layout.point_height, layout.height),
+               points(kScreenWidth * layout.scale, layout.point_width, layout.width),
+               points(kScreenHeight * layout.scale, layout.point_height, layout.height)};
+  box.x = std::max(box.x, 0);
+  box.y = std::max(box.y, 0);
+  box.w = std::min(box.w, layout.point_width - box.x);
+  box.h = std::min(box.h, layout.point_height - box.y);
+  if (box.x == pointer_box_.x && box.y == pointer_box_.y && box.w == pointer_box_.w &&
+      box.h == pointer_box_.h) {
+    return;
+  }
+  pointer_box_ = box;
+  sdl.SDL_SetWindowMouseRect(window_, &pointer_box_);
+}
+
+// What stops the demo: a press of a button or a key, or the pointer moved.
+bool SdlHost::DemoStopper(const SDL_Event& event) const {
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEWHEEL:
+      return true;
+    case SDL_KEYDOWN:
+      return event.key.repeat == 0;
+    case SDL_MOUSEMOTION:
+      return event.motion.xrel != 0 || event.motion.yrel != 0;
+    default:
+      return false;
+  }
 }
 
 SdlHost::~SdlHost() {
@@ -102,6 +243,7 @@ void SdlHost::SetClock() { platform::TheMachine().clock().Set(clock_.Now(SteadyM
 bool SdlHost::Poll() {
   ++stats_.polls;
   if (player_) return PlayPoll();
+  if (ShowDue(KioskClock::now())) return false;
   capture_.BeginPoll();
   bool news = Update();
   Seen now = SeenNow();
@@ -129,14 +271,16 @@ bool SdlHost::Poll() {
 // the script's end the desktop goes on live.
 bool SdlHost::PlayPoll() {
   SDL_Event event;
-  while (sdl.SDL_PollEvent(&event)) HandlePlayEvent(event);
+  // Once the demo is stopped, the events after the one that stopped it are the fresh desktop's.
+  while (!afresh_ && sdl.SDL_PollEvent(&event)) HandlePlayEvent(event);
+  if (ShowDue(KioskClock::now()) || afresh_) return false;
   if (!stop_play_ && !quit_ && player_->Poll()) {
     for (;;) {
       const long long real = std::chrono::duration_cast<std::chrono::milliseconds>(
                                  std::chrono::steady_clock::now() - play_started_)
                                  .count();
       long long ahead = player_->pace_ms() - real;
-      if (quit_ || stop_play_) break;
+      if (quit_ || stop_play_ || afresh_) break;
       PresentIfDue();
       // A picture waiting for its frame time is presented before the script moves on, also when
       // a busy machine has put the play behind its pace: no picture of the session is skipped.
@@ -148,13 +292,21 @@ bool SdlHost::PlayPoll() {
       } else if (ahead <= 0) {
         break;
       }
+      // The kiosk's way out and the idle time are kept while the script waits.
+      ahead = MsToShowDue(static_cast<int>(std::min<long long>(ahead, 1 << 30)));
       if (WaitEvent(event, static_cast<int>(ahead))) HandlePlayEvent(event);
     }
     PresentIfDue();
     capture_.EndPoll();
-    return !quit_;
+    return !quit_ && !afresh_ && !ShowDue(KioskClock::now());
   }
   player_.reset();
+  // The demo played to its end: it starts again on a fresh desktop.
+  if (demo_round_ && !quit_) {
+    afresh_ = true;
+    demo_next_ = !stop_play_;
+    return false;
+  }
   queued_x_ = queued_y_ = -1;
   SetClock();
   PresentIfDue();
@@ -163,6 +315,15 @@ bool SdlHost::PlayPoll() {
 }
 
 void SdlHost::HandlePlayEvent(const SDL_Event& event) {
+  if (HandleShowEvent(event, KioskClock::now())) return;
+  // The first real input stops the demo: the desktop starts afresh for the visitor, and the
+  // characters of the key that stopped it are not typed.
+  if (demo_round_ && DemoStopper(event)) {
+    afresh_ = true;
+    demo_next_ = false;
+    if (event.type == SDL_KEYDOWN) drop_text_ = true;
+    return;
+  }
   if (event.type == SDL_QUIT || event.type == SDL_WINDOWEVENT || event.type == SDL_SYSWMEVENT) {
     HandleEvent(event);
     return;
@@ -174,6 +335,11 @@ void SdlHost::HandlePlayEvent(const SDL_Event& event) {
 // The keys that are the window's, never the desktop's: Alt+Enter, PrintScreen, Ctrl+F5.
 bool SdlHost::HandleCaptureKey(const SDL_KeyboardEvent& key) {
   const SDL_Keycode sym = key.keysym.sym;
+  // A kiosk stays full screen, and a visitor writes no files: the keys do nothing.
+  if (options_.kiosk) {
+    return (sym == SDLK_RETURN && (key.keysym.mod & KMOD_ALT) != 0) || sym == SDLK_PRINTSCREEN ||
+           (sym == SDLK_F5 && (key.keysym.mod & KMOD_CTRL) != 0);
+  }
   if (sym == SDLK_RETURN && (key.keysym.mod & KMOD_ALT) != 0) {
     if (key.repeat == 0) mode_change_wanted_ = !mode_change_wanted_;
     return true;
@@ -242,6 +408,7 @@ bool SdlHost::ApplyPointerQueue() {
 void SdlHost::HandleEvent(const SDL_Event& event) {
   events_handled_ = true;
   const StatsClock::time_point at = StatsClock::now();
+  if (HandleShowEvent(event, at)) return;
   switch (event.type) {
     case SDL_QUIT:
       quit_ = true;
@@ -279,7 +446,8 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
 }
 
 void SdlHost::HandleWindowEvent(const SDL_WindowEvent& window) {
-  if (window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+  // A kiosk's window is not closed by the window system's own means.
+  if (window.event == SDL_WINDOWEVENT_CLOSE && !options_.kiosk) quit_ = true;
   if (window.event == SDL_WINDOWEVENT_SIZE_CHANGED) picture_.Resized(window.data1, window.data2);
   size_may_have_changed_ = true;
   window_needs_present_ = true;
@@ -374,6 +542,7 @@ void SdlHost::Paste() {
 
 // Printable ASCII only: the bytes of any other character are dropped.
 void SdlHost::HandleText(const char* text, StatsClock::time_point at) {
+  if (drop_text_) return;
   for (const char* c = text; *c != '\0'; ++c) {
     auto byte = static_cast<unsigned char>(*c);
     if (byte >= 32 && byte <= 126) PushKey({byte, 0}, at);
@@ -425,6 +594,7 @@ bool SdlHost::Present() {
   if (shown) {
     stats_.Presented(StatsClock::now(), presented);
     stats_.layout = picture_.layout();
+    if (options_.kiosk) KeepPointerOnPicture();
   }
   return shown;
 }
@@ -436,7 +606,7 @@ void SdlHost::Rest() {
   stats_.latency.Settled();
   if (!pointer_queue_.empty()) ++stats_.rests_with_input_waiting;
   RestEnd end = RestEnd::kClockStep;
-  const int timeout = static_cast<int>(clock_.MsToNextStep(SteadyMs()));
+  const int timeout = MsToShowDue(static_cast<int>(clock_.MsToNextStep(SteadyMs())));
   if (x_.installed()) {
     if (WaitForX(timeout)) end = RestEnd::kEvent;
   } else {

@@ -18,6 +18,7 @@
 #include "host/keyboard_pointer.h"
 #include "host/local_clock.h"
 #include "host/window/capture.h"
+#include "host/window/kiosk.h"
 #include "host/pointer_queue.h"
 #include "host/window/stats.h"
 #include "host/window/surface.h"
@@ -51,12 +52,22 @@ class SdlHost : public platform::HostPort {
   bool destroyed() const { return destroyed_; }
   // Keys that work the pointer from now on (nullptr: none); kept by the caller.
   void SetKeyboardPointer(KeyboardPointer* keyboard) { keyboard_pointer_ = keyboard; }
+  // After a run that ended with `status`: true when the desktop is to start afresh (a kiosk's
+  // Shutdown or error report, the idle reset, the demo's end or its first real input), false
+  // when the program ends. Then `status` is the program's.
+  bool StartAfresh(int& status);
   // After the run: the film ended, the recording's last lines.
   void Finish() { capture_.Finish(quit_); }
   std::string StatsReport() const { return stats_.Report(StatsClock::now(), ProcessCpuSeconds()); }
 
  private:
   bool Update();
+  void ResetForRun();
+  bool HandleShowEvent(const SDL_Event& event, KioskClock::time_point at);
+  bool ShowDue(KioskClock::time_point now);
+  int MsToShowDue(int timeout_ms) const;
+  void KeepPointerOnPicture();
+  bool DemoStopper(const SDL_Event& event) const;
   bool PlayPoll();
   void HandlePlayEvent(const SDL_Event& event);
   bool HandleCaptureKey(const SDL_KeyboardEvent& key);
@@ -83,6 +94,7 @@ class SdlHost : public platform::HostPort {
   bool WaitForX(int timeout_ms);
 
   WindowOptions options_;
+  std::ostream& err_;
   HostClock clock_;
   SDL_Window* window_ = nullptr;
   XWindowGuard x_;
@@ -115,6 +127,15 @@ class SdlHost : public platform::HostPort {
   WindowStats stats_;
   WindowCapture capture_;
   std::unique_ptr<HeadlessHost> player_;
+  // For a show: the way out, the idle time, the desktop to start afresh (with the demo or not),
+  // the rest of a key that stopped the demo, and the box the pointer is kept in.
+  KioskGuard guard_;
+  IdleTimer idle_;
+  bool afresh_ = false;
+  bool demo_next_ = false, demo_round_ = false;
+  bool drop_text_ = false;
+  int runs_ = 0;
+  SDL_Rect pointer_box_{};
   bool stop_play_ = false;
   KeyboardPointer* keyboard_pointer_ = nullptr;
   std::chrono::steady_clock::time_point play_started_;

@@ -17,6 +17,7 @@ namespace host {
   X(SDL_EventState) \
   X(SDL_FillRect) \
   X(SDL_free) \
+  X(SDL_GetDisplayBounds) \
   X(SDL_GetDisplayUsableBounds) \
   X(SDL_GetClipboardText) \
   X(SDL_GetError) \
@@ -30,7 +31,9 @@ namespace host {
   X(SDL_Quit) \
   X(SDL_SetHint) \
   X(SDL_SetWindowFullscreen) \
+  X(SDL_SetWindowGrab) \
   X(SDL_SetWindowMinimumSize) \
+  X(SDL_SetWindowMouseRect) \
   X(SDL_ShowCursor) \
   X(SDL_StartTextInput) \
   X(SDL_UnlockSurface) \

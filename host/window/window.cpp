@@ -38,6 +38,8 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
   // The picture is written into the window's own surface; without this SDL would try an OpenGL
   // context first to decide, which costs tens of megabytes for nothing.
   sdl.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A kiosk's window does not close when the window system asks: only a signal is SDL's quit.
+  if (options.kiosk) sdl.SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (sdl.SDL_Init(SDL_INIT_VIDEO) != 0) {
     err << kNoDisplay << "\n";
     return 1;
@@ -57,8 +59,12 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
         keyboard.emplace(*announcer);
         window.SetKeyboardPointer(&*keyboard);
       }
-      status = RunDesktop(window, [&window] { window.BeforeStart(); },
-                          announcer ? &*announcer : nullptr);
+      // Each run of the desktop is from power-on; a kiosk, the idle reset and the demo start it
+      // afresh instead of ending the program.
+      do {
+        status = RunDesktop(window, [&window] { window.BeforeStart(); },
+                            announcer ? &*announcer : nullptr);
+      } while (window.StartAfresh(status));
       window.Finish();
       if (window.destroyed()) err << kWindowDestroyed;
       if (options.stats && !WriteAll(err, window.StatsReport())) {

@@ -38,6 +38,14 @@ struct WindowOptions {
   Transcript* transcript = nullptr;
   // Keys work the pointer (host/keyboard_pointer.h).
   bool keyboard_pointer = false;
+  // For a show: Shutdown and the error report's key start the desktop afresh, full screen, the
+  // pointer kept on the picture, the window not closed but by the held Ctrl+Alt+End or a signal.
+  bool kiosk = false;
+  // With no input for this long the desktop starts afresh (or the demo plays); 0: never.
+  std::chrono::milliseconds idle_reset{0};
+  // The attract demo, played over and over while no one uses the desktop (nullptr: none).
+  const Script* demo = nullptr;
+  bool demo_paced_by_clock = false;
 };
 
 // Runs the desktop in a window and returns the program's status. With no display to open a
