@@ -33,7 +33,8 @@ add_library(desk16_web_host OBJECT ${WEB_SOURCES} ${CMAKE_SOURCE_DIR}/host/run.c
             ${CMAKE_SOURCE_DIR}/host/recorder.cpp
             ${CMAKE_SOURCE_DIR}/host/announcer.cpp ${CMAKE_SOURCE_DIR}/host/screen_text.cpp
             ${CMAKE_SOURCE_DIR}/host/headless_host.cpp ${CMAKE_SOURCE_DIR}/host/script.cpp
-            ${CMAKE_SOURCE_DIR}/host/script_store.cpp ${CMAKE_SOURCE_DIR}/host/message_text.cpp)
+            ${CMAKE_SOURCE_DIR}/host/script_store.cpp ${CMAKE_SOURCE_DIR}/host/message_text.cpp
+            ${CMAKE_SOURCE_DIR}/host/keyboard_pointer.cpp)
 target_link_libraries(desk16_web_host PUBLIC desk16_system)
 
 # Every wait of the desktop is a poll that suspends the program and lets the browser run: full
@@ -52,7 +53,9 @@ set(PAGE_ASYNCIFY_REMOVE
     std::__2::__throw_* std::terminate* std::runtime_error* std::overflow_error*
     std::out_of_range* std::logic_error* std::length_error* __cxa* __cxxabiv1::*
     printf_core fmt_fp vsnprintf snprintf fputs fwrite strerror __stdio_* __towrite __fwritex
-    __overflow malloc free)
+    __overflow malloc free
+    # What is said for screen readers and the keyboard pointer: work done between polls.
+    host::Announcer* host::ScreenText* host::KeyboardPointer*)
 list(TRANSFORM PAGE_ASYNCIFY_REMOVE PREPEND "'")
 list(TRANSFORM PAGE_ASYNCIFY_REMOVE APPEND "'")
 string(JOIN "," PAGE_ASYNCIFY_REMOVE ${PAGE_ASYNCIFY_REMOVE})

@@ -2,6 +2,9 @@
 
 #include <emscripten.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/video.h"
 
 // The page's own script (page.js) gives the program desk16Page: the canvas, the status the tests
@@ -56,6 +59,14 @@ EM_ASYNC_JS(void, YieldJs, (), {
 
 EM_JS(void, KeysWantedJs, (int wanted), { desk16Page.keysWanted(wanted !== 0); });
 
+EM_JS(void, SayJs, (const char* said), { desk16Page.say(UTF8ToString(said)); });
+
+EM_JS(void, TaskbarJs, (const char* buttons), {
+  desk16Page.taskbar(UTF8ToString(buttons).split("|").filter((name) => name !== ""));
+});
+
+EM_JS(int, KeyboardPointerJs, (), { return desk16Page.keyboardPointer() ? 1 : 0; });
+
 EM_ASYNC_JS(void, AwaitRestartJs, (int status), {
   const canvas = Module.desk16Page.canvas;
   const ended = document.getElementById("ended");
@@ -86,6 +97,16 @@ void WakeUp() { WakeUpJs(); }
 void Yield() { YieldJs(); }
 
 void KeysWanted(bool wanted) { KeysWantedJs(wanted ? 1 : 0); }
+
+void Say(const std::string& said) { SayJs(said.c_str()); }
+
+void Taskbar(const std::vector<std::string>& buttons) {
+  std::string lines;
+  for (const std::string& button : buttons) lines += button + "|";
+  TaskbarJs(lines.c_str());
+}
+
+bool KeyboardPointer() { return KeyboardPointerJs() != 0; }
 
 void AwaitRestart(int status) { AwaitRestartJs(status); }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace host::web::page {
 
@@ -26,6 +28,14 @@ void Yield();
 // Tells the page whether the desktop rests waiting for a key, so that it can bring up a phone's
 // keyboard, or put it away.
 void KeysWanted(bool wanted);
+
+// An announcement (host/announcer.h) into the page's live region, for screen readers.
+void Say(const std::string& said);
+// The taskbar's buttons, left to right, as the list beside the canvas.
+void Taskbar(const std::vector<std::string>& buttons);
+// Whether the keys work the pointer (host/keyboard_pointer.h): the page's keyboard-pointer
+// parameter, or the canvas reached by the keyboard rather than a click or a tap.
+bool KeyboardPointer();
 
 // Shows "The system has ended." with its button in place of the canvas, waits for the button,
 // then shows the canvas again.

@@ -8,6 +8,8 @@
 (function () {
   const canvas = document.getElementById('screen');
   const loading = document.getElementById('loading');
+  const said = document.getElementById('said');
+  const taskbar = document.getElementById('taskbar');
 
   // What the page is doing, for tests and for anyone embedding it: state is "loading",
   // "running", "ended" or "failed".
@@ -64,6 +66,10 @@
   // play=URL: the script at URL is shown at its pace before the desktop goes on live (fetched
   // and checked by the program, which gets it as --play).
   if (parameters.has('play')) programArguments.push('--play', parameters.get('play'));
+  //   keyboard-pointer           F2, F3, F4 and F8 work the pointer (they do anyway once the
+  //                              canvas has been reached by the keyboard, as a screen reader
+  //                              reaches it, rather than by a click or a tap)
+  let keyboardPointer = parameters.has('keyboard-pointer');
 
   // The screen at the largest whole number of device pixels per pixel that fits the window, so
   // that every pixel stays a sharp square; in a frame too small even for one device pixel a
@@ -115,8 +121,14 @@
     if (phoneKeyboard && document.activeElement !== keys) keys.focus({ preventScroll: true });
     if (!phoneKeyboard && document.activeElement === keys) canvas.focus({ preventScroll: true });
   }
+  let pointerFocus = false;
+  canvas.addEventListener('focus', () => {
+    if (!pointerFocus) keyboardPointer = true;
+  });
   function takeFocus(pointerType) {
     lastPointerType = pointerType;
+    pointerFocus = true;
+    setTimeout(() => { pointerFocus = false; });
     if (!hasFocus()) canvas.focus({ preventScroll: true });
     placeFocus();
   }
@@ -302,6 +314,24 @@
     },
     running() {
       status.state = 'running';
+    },
+    // An announcement for screen readers: the live region keeps the last few.
+    say(text) {
+      const line = document.createElement('p');
+      line.textContent = text;
+      said.append(line);
+      while (said.childElementCount > 12) said.firstElementChild.remove();
+    },
+    // The taskbar's buttons, as a list a screen reader can browse.
+    taskbar(buttons) {
+      taskbar.replaceChildren(...buttons.map((name) => {
+        const item = document.createElement('li');
+        item.textContent = name;
+        return item;
+      }));
+    },
+    keyboardPointer() {
+      return keyboardPointer;
     },
     // Whether the desktop rests waiting for a key.
     keysWanted(wanted) {

@@ -10,11 +10,15 @@
 #include <ctime>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <iostream>
+#include <string_view>
 #include <vector>
 
+#include "host/announcer.h"
 #include "host/frame.h"
+#include "host/keyboard_pointer.h"
 #include "host/key_queue.h"
 #include "host/local_clock.h"
 #include "host/headless_host.h"
@@ -78,6 +82,9 @@ class WebHost : public platform::HostPort {
   void Pointer(int x, int y, int buttons);
   void ReleaseButtons();
   bool Key(platform::Key key);
+  // F2, Shift+F2, F3, F4 and F8 while the keys work the pointer; true when `key` was one.
+  bool PointerKey(std::string_view key, bool shift, bool repeat);
+  void SetKeyboardPointer(KeyboardPointer* keyboard) { keyboard_pointer_ = keyboard; }
   // One character of a paste; false once the paste is full and the rest is to be dropped.
   bool PasteCharacter(unsigned code);
 
@@ -109,6 +116,7 @@ class WebHost : public platform::HostPort {
   Seen seen_at_last_poll_;
   std::uint64_t driver_calls_at_last_poll_ = 0;
   bool keys_wanted_ = false;
+  KeyboardPointer* keyboard_pointer_ = nullptr;
   ScreenAtPoll screen_at_last_poll_;
   LastShown last_shown_;
   double slice_start_ms_ = 0;
@@ -332,9 +340,33 @@ bool WebHost::PasteCharacter(unsigned code) {
   return keys_.PasteCharacter(code);
 }
 
+bool WebHost::PointerKey(std::string_view key, bool shift, bool repeat) {
+  if (!running_ || player_ || keyboard_pointer_ == nullptr || !page::KeyboardPointer()) return false;
+  PointerCommand command;
+  if (key == "F2") {
+    command = shift ? PointerCommand::kPrevious : PointerCommand::kNext;
+  } else if (key == "F3") {
+    command = PointerCommand::kClick;
+  } else if (key == "F4") {
+    command = PointerCommand::kHold;
+  } else if (key == "F8") {
+    command = PointerCommand::kReadClock;
+  } else {
+    return false;
+  }
+  if (repeat) return true;  // a key held down does its work once
+  keyboard_pointer_->Do(command, pointer_queue_, buttons_);
+  page::WakeUp();
+  return true;
+}
+
 WebHost& Host(void* user_data) { return *static_cast<WebHost*>(user_data); }
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* user_data) {
+  if (event->ctrlKey == 0 && event->altKey == 0 && event->metaKey == 0 &&
+      Host(user_data).PointerKey(event->key, event->shiftKey != 0, event->repeat != 0)) {
+    return true;
+  }
   auto key = KeyFromDom(event->key, {event->ctrlKey != 0, event->altKey != 0, event->metaKey != 0,
                                      event->shiftKey != 0});
   return key && Host(user_data).Key(*key);
@@ -367,7 +399,17 @@ void RunPage(std::optional<platform::ClockReading> start) {
   host.clock().Start(start);
   Listen(host);
   for (;;) {
-    int status = RunDesktop(host, [&host] { host.Begin(); });
+    // What the screen shows goes to the live region beside the canvas; the taskbar's buttons
+    // to its list as the start-up names them.
+    std::optional<Announcer> announcer;
+    announcer.emplace([&announcer](const std::string& said) {
+      page::Say(said);
+      if (said.starts_with("Taskbar: ")) page::Taskbar(announcer->TaskbarButtons());
+    });
+    KeyboardPointer keyboard(*announcer);
+    host.SetKeyboardPointer(&keyboard);
+    int status = RunDesktop(host, [&host] { host.Begin(); }, &*announcer);
+    host.SetKeyboardPointer(nullptr);
     host.Finish();
     page::AwaitRestart(status);
   }
