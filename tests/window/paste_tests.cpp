@@ -44,9 +44,12 @@ class WindowPasteTest : public RealWindowTest {
     clipboard_ = std::make_unique<Process>();
     std::string error;
     ASSERT_TRUE(clipboard_->Start(launch, error)) << error;
-    // xclip owns the selection once it has read its input: wait for it to say so.
-    for (int i = 0; i < 600 && ReadFile(dir_.path() / "xclip.err").find("Waiting") ==
-                                   std::string::npos; ++i) {
+    // xclip owns the selection once it has read its input: wait for it to say so (a busy
+    // machine may take long), and fail if it never does.
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (ReadFile(dir_.path() / "xclip.err").find("Waiting") == std::string::npos) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+          << "xclip did not take the clipboard within " << kPatience.count() << " s";
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
@@ -72,7 +75,7 @@ TEST_F(WindowPasteTest, CtrlVAndShiftInsertTypeTheClipboardsPrintableCharacters)
   ASSERT_EQ(WaitForPicture(shots[0], {1, 0, 0}, "paste-open"), "");
 
   // Tabs, line ends, an escape and characters beyond ASCII are dropped.
-  SetClipboard("note\tpad\r\n\x1b\xE2\x82\xAC");
+  ASSERT_NO_FATAL_FAILURE(SetClipboard("note\tpad\r\n\x1b\xE2\x82\xAC"));
   Xdo({"key", "--window", id, "ctrl+v"});
   ASSERT_EQ(WaitForPicture(shots[1], {1, 0, 0}, "paste-typed"), "");
   Xdo({"key", "--window", id, "Return"});
@@ -81,7 +84,7 @@ TEST_F(WindowPasteTest, CtrlVAndShiftInsertTypeTheClipboardsPrintableCharacters)
   // the paste, still closes the dialog.
   Xdo({"mousemove", "--window", id, "20", "467", "click", "1"});
   ASSERT_EQ(WaitForPicture(shots[0], {1, 0, 0}, "paste-open-again"), "");
-  SetClipboard(std::string(100000, 'a'));
+  ASSERT_NO_FATAL_FAILURE(SetClipboard(std::string(100000, 'a')));
   Xdo({"key", "--window", id, "shift+Insert"});
   ASSERT_EQ(WaitForPicture(shots[2], {1, 0, 0}, "paste-full"), "");
   Xdo({"key", "--window", id, "Return"});
