@@ -497,7 +497,7 @@ def write_section(text):
         new = old.rstrip("\n") + "\n\n" + text
     else:
         following = old.find("\n## ", start + len(SECTION))
-        new = old[:start] + text + (old[following + 1:] if following >= 0 else "")
+        new = old[:start] + text + ("\n" + old[following + 1:] if following >= 0 else "")
     path.write_text(new)
 
 
