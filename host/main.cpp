@@ -149,6 +149,7 @@ int main(int argc, char** argv) {
     window.play_paced_by_clock = recorded;
   }
   window.kiosk = options.kiosk;
+  window.forget = options.forget;
   const double idle_minutes = options.idle_reset_minutes.value_or(options.kiosk ? 5 : 0);
   window.idle_reset = std::chrono::milliseconds(static_cast<long long>(idle_minutes * 60000));
   host::Script demo;

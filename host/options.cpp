@@ -124,6 +124,14 @@ constexpr std::array kOptions = {
                  o.demo = std::string(*v);
                  return "";
                }},
+    OptionSpec{"--forget", "", "", OptionForm::kWindow,
+               "start from the default window, not the one remembered from the last run (its "
+               "scale, size, place and full screen, kept in $XDG_STATE_HOME/desk16/, else "
+               "~/.local/state/desk16/)",
+               [](Options& o, Value) -> std::string {
+                 o.forget = true;
+                 return "";
+               }},
     OptionSpec{"--record", "", "FILE", OptionForm::kWindow,
                "write the session, as it goes, as a headless script that replays it exactly, "
                "or shows it again in the window",

@@ -34,6 +34,7 @@ struct Options {
   bool kiosk = false;
   std::optional<double> idle_reset_minutes;  // 0: off
   std::optional<std::string> demo;
+  bool forget = false;
   std::optional<std::string> script;
 };
 

@@ -500,7 +500,8 @@ TEST_F(CommandLineTest, WithNoDisplayTheWindowSaysWhatToDo) {
 // last to the clock's next half second, and present nothing new. The figures are the host's own
 // --stats counts, held against the length of the idle period, not against a speed.
 TEST_F(CommandLineTest, AnIdleWindowRestsToTheClockAndSigtermEndsItWithStatus0) {
-  const std::string command = "SDL_VIDEODRIVER=dummy '" + std::string(DESK16_BINARY) +
+  const std::string command = "XDG_STATE_HOME='" + dir_.path().string() +
+                              "/state' SDL_VIDEODRIVER=dummy '" + std::string(DESK16_BINARY) +
                               "' --stats --data '" + DataDir() +
                               "' 2>err.txt & pid=$!; sleep 2; kill -TERM $pid; wait $pid; "
                               "echo $? >out.txt";

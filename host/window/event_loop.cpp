@@ -88,6 +88,7 @@ bool SdlHost::Open(std::string& error) {
       place = {0, 0, kScreenWidth * scale, kScreenHeight * scale};
     }
   }
+  if (!options_.kiosk && !options_.forget) RestoreRemembered(place, flags, scale);
   window_ = sdl.SDL_CreateWindow("Desk16", place.x, place.y, place.w, place.h, flags);
   if (window_ == nullptr) {
     error = sdl.SDL_GetError();
@@ -101,7 +102,69 @@ bool SdlHost::Open(std::string& error) {
   sdl.SDL_ShowCursor(SDL_DISABLE);
   sdl.SDL_StartTextInput();
   if (options_.kiosk) sdl.SDL_SetWindowGrab(window_, SDL_TRUE);
+  windowed_ = place;
+  NoteWindowedPlace();
   return true;
+}
+
+// The remembered window, unless the command line says otherwise: --scale gives the size (and the
+// window is centred), --fullscreen full screen. A place where the whole window would not lie on
+// one display is not restored.
+void SdlHost::RestoreRemembered(SDL_Rect& place, Uint32& flags, int scale) {
+  const std::filesystem::path file = RememberedWindowFile();
+  if (file.empty()) return;
+  std::string problem;
+  const std::optional<RememberedWindow> kept = ReadRememberedWindow(file, problem);
+  if (!problem.empty()) {
+    err_ << "desk16: ignoring the remembered window in " << file.string() << ": " << problem
+         << "\n";
+  }
+  if (!kept) return;
+  if (options_.scale > 0) {
+    place.w = kScreenWidth * scale;
+    place.h = kScreenHeight * scale;
+  } else {
+    place.w = std::max(kept->width, kScreenWidth);
+    place.h = std::max(kept->height, kScreenHeight);
+    const int displays = sdl.SDL_GetNumVideoDisplays();
+    for (int i = 0; i < displays; ++i) {
+      SDL_Rect bounds{};
+      if (sdl.SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+      if (kept->x >= bounds.x && kept->x + place.w <= bounds.x + bounds.w &&
+          kept->y >= bounds.y && kept->y + place.h <= bounds.y + bounds.h) {
+        place.x = kept->x;
+        place.y = kept->y;
+        break;
+      }
+    }
+  }
+  if (kept->fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void SdlHost::NoteWindowedPlace() {
+  if (window_ == nullptr ||
+      (sdl.SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    return;
+  }
+  sdl.SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  sdl.SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+}
+
+void SdlHost::Remember() {
+  if (options_.kiosk || destroyed_ || window_ == nullptr) return;
+  const std::filesystem::path file = RememberedWindowFile();
+  if (file.empty()) return;
+  RememberedWindow kept;
+  kept.scale = std::clamp(picture_.layout().scale, 1, 8);
+  kept.x = windowed_.x;
+  kept.y = windowed_.y;
+  kept.width = windowed_.w;
+  kept.height = windowed_.h;
+  kept.fullscreen = (sdl.SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  std::string error;
+  if (!WriteRememberedWindow(file, kept, error)) {
+    err_ << "desk16: cannot remember the window in " << file.string() << ": " << error << "\n";
+  }
 }
 
 // What a new run of the desktop starts from on the host's side: no input queued or held, nothing
@@ -449,6 +512,9 @@ void SdlHost::HandleWindowEvent(const SDL_WindowEvent& window) {
   // A kiosk's window is not closed by the window system's own means.
   if (window.event == SDL_WINDOWEVENT_CLOSE && !options_.kiosk) quit_ = true;
   if (window.event == SDL_WINDOWEVENT_SIZE_CHANGED) picture_.Resized(window.data1, window.data2);
+  if (window.event == SDL_WINDOWEVENT_SIZE_CHANGED || window.event == SDL_WINDOWEVENT_MOVED) {
+    NoteWindowedPlace();
+  }
   size_may_have_changed_ = true;
   window_needs_present_ = true;
 }

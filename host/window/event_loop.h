@@ -19,6 +19,7 @@
 #include "host/local_clock.h"
 #include "host/window/capture.h"
 #include "host/window/kiosk.h"
+#include "host/window/remembered.h"
 #include "host/pointer_queue.h"
 #include "host/window/stats.h"
 #include "host/window/surface.h"
@@ -56,6 +57,9 @@ class SdlHost : public platform::HostPort {
   // Shutdown or error report, the idle reset, the demo's end or its first real input), false
   // when the program ends. Then `status` is the program's.
   bool StartAfresh(int& status);
+  // Keeps the window's scale, size, place and full screen for the next run (not a kiosk's, nor
+  // a window destroyed from outside).
+  void Remember();
   // After the run: the film ended, the recording's last lines.
   void Finish() { capture_.Finish(quit_); }
   std::string StatsReport() const { return stats_.Report(StatsClock::now(), ProcessCpuSeconds()); }
@@ -67,6 +71,8 @@ class SdlHost : public platform::HostPort {
   bool ShowDue(KioskClock::time_point now);
   int MsToShowDue(int timeout_ms) const;
   void KeepPointerOnPicture();
+  void RestoreRemembered(SDL_Rect& place, Uint32& flags, int scale);
+  void NoteWindowedPlace();
   bool DemoStopper(const SDL_Event& event) const;
   bool PlayPoll();
   void HandlePlayEvent(const SDL_Event& event);
@@ -136,6 +142,8 @@ class SdlHost : public platform::HostPort {
   bool drop_text_ = false;
   int runs_ = 0;
   SDL_Rect pointer_box_{};
+  // The window's place and size out of full screen, as last seen.
+  SDL_Rect windowed_{};
   bool stop_play_ = false;
   KeyboardPointer* keyboard_pointer_ = nullptr;
   std::chrono::steady_clock::time_point play_started_;

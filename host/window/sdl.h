@@ -21,7 +21,9 @@ namespace host {
   X(SDL_GetDisplayUsableBounds) \
   X(SDL_GetClipboardText) \
   X(SDL_GetError) \
+  X(SDL_GetNumVideoDisplays) \
   X(SDL_GetWindowFlags) \
+  X(SDL_GetWindowPosition) \
   X(SDL_GetWindowSize) \
   X(SDL_GetWindowSurface) \
   X(SDL_Init) \

@@ -66,6 +66,7 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
                             announcer ? &*announcer : nullptr);
       } while (window.StartAfresh(status));
       window.Finish();
+      window.Remember();
       if (window.destroyed()) err << kWindowDestroyed;
       if (options.stats && !WriteAll(err, window.StatsReport())) {
         const int error_number = errno;

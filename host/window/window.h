@@ -46,6 +46,9 @@ struct WindowOptions {
   // The attract demo, played over and over while no one uses the desktop (nullptr: none).
   const Script* demo = nullptr;
   bool demo_paced_by_clock = false;
+  // Start from the default window, not the remembered one (a kiosk neither restores nor keeps
+  // it).
+  bool forget = false;
 };
 
 // Runs the desktop in a window and returns the program's status. With no display to open a

@@ -98,6 +98,8 @@ void RealWindowTest::StartWindow(const std::vector<std::string>& args, const fs:
     launch.argv.insert(launch.argv.begin(), {"sh", "-c", shell_first_ + "; exec \"$@\"", "sh"});
   }
   launch.env = Desk16Environment();
+  // The remembered window is the test's own, never the user's (`env` may name another).
+  launch.env.push_back("XDG_STATE_HOME=" + (dir_.path() / "state").string());
   launch.env.insert(launch.env.end(), env.begin(), env.end());
   launch.env.push_back("DISPLAY=" + display_.name());
   launch.unset = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};

@@ -1,0 +1,142 @@
+#include "host/window/remembered.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+namespace host {
+namespace {
+
+constexpr std::string_view kMark = "# desk16 window";
+// No window is larger, or placed farther from the origin, than this many units.
+constexpr int kLargest = 1 << 15;
+// Anything longer is not this file.
+constexpr std::size_t kLongest = 4096;
+
+bool Number(std::string_view text, int low, int high, int& value) {
+  const char* end = text.data() + text.size();
+  auto [at, code] = std::from_chars(text.data(), end, value);
+  return code == std::errc() && at == end && value >= low && value <= high;
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    const std::size_t start = i;
+    while (i < line.size() && line[i] != ' ') ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+}  // namespace
+
+std::filesystem::path RememberedWindowFile() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state != nullptr && state[0] == '/') return std::filesystem::path(state) / "desk16" / "window";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') {
+    return std::filesystem::path(home) / ".local" / "state" / "desk16" / "window";
+  }
+  return {};
+}
+
+std::optional<RememberedWindow> ReadRememberedWindow(const std::filesystem::path& file,
+                                                     std::string& problem) {
+  problem.clear();
+  std::error_code code;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, code))) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  std::string text;
+  if (in) {
+    text.resize(kLongest + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+  }
+  if (!in && !in.eof()) {
+    problem = std::string("cannot read it: ") + std::strerror(errno ? errno : EIO);
+    return std::nullopt;
+  }
+  if (text.size() > kLongest) {
+    problem = "it is not a remembered window (too long)";
+    return std::nullopt;
+  }
+  std::istringstream lines(text);
+  std::string line;
+  if (!std::getline(lines, line) || line != kMark) {
+    problem = "it is not a remembered window (no \"# desk16 window\" line first)";
+    return std::nullopt;
+  }
+  RememberedWindow window;
+  bool scale = false, place = false, size = false, fullscreen = false;
+  while (std::getline(lines, line)) {
+    const std::vector<std::string_view> w = Words(line);
+    if (w.empty()) continue;
+    bool good = false;
+    if (w[0] == "scale" && w.size() == 2 && !scale) {
+      good = scale = Number(w[1], 1, 8, window.scale);
+    } else if (w[0] == "place" && w.size() == 3 && !place) {
+      good = place = Number(w[1], -kLargest, kLargest, window.x) &&
+                     Number(w[2], -kLargest, kLargest, window.y);
+    } else if (w[0] == "size" && w.size() == 3 && !size) {
+      good = size = Number(w[1], 1, kLargest, window.width) &&
+                    Number(w[2], 1, kLargest, window.height);
+    } else if (w[0] == "fullscreen" && w.size() == 2 && !fullscreen) {
+      int value = 0;
+      good = fullscreen = Number(w[1], 0, 1, value);
+      window.fullscreen = value == 1;
+    }
+    if (!good) {
+      problem = "it makes no sense at \"" + line.substr(0, 40) + "\"";
+      return std::nullopt;
+    }
+  }
+  if (!scale || !place || !size || !fullscreen) {
+    problem = "it makes no sense: it lacks a scale, place, size or fullscreen line";
+    return std::nullopt;
+  }
+  return window;
+}
+
+bool WriteRememberedWindow(const std::filesystem::path& file, const RememberedWindow& window,
+                           std::string& error) {
+  std::error_code code;
+  std::filesystem::create_directories(file.parent_path(), code);
+  if (code) {
+    error = code.message();
+    return false;
+  }
+  std::ostringstream text;
+  text << kMark << "\nscale " << window.scale << "\nplace " << window.x << " " << window.y
+       << "\nsize " << window.width << " " << window.height << "\nfullscreen "
+       << (window.fullscreen ? 1 : 0) << "\n";
+  const std::string bytes = text.str();
+  const std::filesystem::path temporary = file.string() + ".new";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  int error_number = written ? 0 : (errno ? errno : ENOSPC);
+  if (written && ::fsync(fd) != 0) written = false, error_number = errno;
+  if (::close(fd) != 0 && written) written = false, error_number = errno;
+  if (written && ::rename(temporary.c_str(), file.c_str()) != 0) written = false, error_number = errno;
+  if (!written) {
+    ::unlink(temporary.c_str());
+    error = std::strerror(error_number);
+  }
+  return written;
+}
+
+}  // namespace host
