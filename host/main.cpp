@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
   window.clock = options.clock;
   window.transcript = transcribed;
   window.keyboard_pointer = options.keyboard_pointer;
+  window.speak = options.speak;
   window.started = started;
   window.started_in = started_in;
   // Everything the window is to write is checked before it opens.

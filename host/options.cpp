@@ -177,6 +177,14 @@ constexpr std::array kOptions = {
                  o.keyboard_pointer = true;
                  return "";
                }},
+    OptionSpec{"--speak", "", "", OptionForm::kWindow,
+               "speak what a screen reader would announce (as --transcript writes it) through "
+               "espeak-ng (Debian: libespeak-ng1), dropping what is stale when the screen moves "
+               "on; without espeak-ng one line says so and the desktop starts silent",
+               [](Options& o, Value) -> std::string {
+                 o.speak = true;
+                 return "";
+               }},
     OptionSpec{"--headless", "", "", OptionForm::kHeadless,
                "run without a window, the input from SCRIPT (a file, or - for standard input); "
                "shots are written relative to the directory desk16 was started in",

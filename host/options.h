@@ -35,6 +35,7 @@ struct Options {
   std::optional<double> idle_reset_minutes;  // 0: off
   std::optional<std::string> demo;
   bool forget = false;
+  bool speak = false;
   std::optional<std::string> script;
 };
 

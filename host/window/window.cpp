@@ -10,6 +10,7 @@
 #include "host/message_text.h"
 
 #include "host/run.h"
+#include "host/speech.h"
 #include "host/transcript.h"
 #include "host/window/event_loop.h"
 #include "host/window/sdl.h"
@@ -48,11 +49,21 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
   {
     SdlHost window(options, err);
     if (window.Open(error)) {
+      // Speech that cannot start leaves the desktop silent, and says so once.
+      std::optional<Speech> speech;
+      if (options.speak) {
+        speech.emplace();
+        if (!speech->Start(error)) {
+          err << "desk16: cannot speak: " << error << "; the desktop starts silent\n";
+          speech.reset();
+        }
+      }
       std::optional<Announcer> announcer;
       std::optional<KeyboardPointer> keyboard;
-      if (options.transcript != nullptr || options.keyboard_pointer) {
-        announcer.emplace([&options, &err](const std::string& said) {
+      if (options.transcript != nullptr || options.keyboard_pointer || speech) {
+        announcer.emplace([&options, &err, &speech](const std::string& said) {
           if (options.transcript != nullptr) options.transcript->Say(said, err);
+          if (speech) speech->Say(said);
         });
       }
       if (options.keyboard_pointer) {

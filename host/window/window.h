@@ -49,6 +49,8 @@ struct WindowOptions {
   // Start from the default window, not the remembered one (a kiosk neither restores nor keeps
   // it).
   bool forget = false;
+  // The announcements spoken (host/speech.h).
+  bool speak = false;
 };
 
 // Runs the desktop in a window and returns the program's status. With no display to open a

@@ -1,0 +1,77 @@
+// --speak: espeak-ng (libespeak-ng1) speaks the announcements. DESK16_SPEECH_LOG has it
+// synthesise into memory instead of a sound device and log each text it made sound of, so the
+// test hears what was spoken; it is the transcript, line for line. The desktop is worked with
+// the keyboard pointer, each step once the one before has been spoken (speech drops what waits
+// too long, by design).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/window/window_fixture.h"
+
+namespace window_test {
+namespace {
+
+class SpeechTest : public RealWindowTest {
+ protected:
+  std::string Spoken() { return ReadFile(dir_.path() / "spoken.txt"); }
+  // Waits until `line` has been spoken (as a whole line); false when it never was.
+  bool WaitForSpoken(const std::string& line) { return WaitForLine("spoken.txt", line); }
+  bool WaitForLine(const std::string& file, const std::string& line) {
+    const auto give_up = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < give_up) {
+      const std::string text = "\n" + ReadFile(dir_.path() / file);
+      if (text.find("\n" + line + "\n") != std::string::npos) return true;
+      if (!desk16_.running()) return false;
+      std::this_thread::sleep_for(10ms);  // the log is a file: it cannot be waited on
+    }
+    return false;
+  }
+};
+
+TEST_F(SpeechTest, WhatIsSpokenIsTheTranscript) {
+  StartWindow({"--speak", "--keyboard-pointer", "--transcript",
+               (dir_.path() / "said.txt").string()},
+              DataDir(), {"DESK16_SPEECH_LOG=" + (dir_.path() / "spoken.txt").string()});
+  ASSERT_TRUE(WaitForSpoken("Taskbar: Run, Programs, Control Panel, Shutdown.")) << Spoken();
+  Xdo({"key", "F2"});
+  ASSERT_TRUE(WaitForSpoken("Run, button.")) << Spoken();
+  Xdo({"key", "F3"});
+  ASSERT_TRUE(WaitForSpoken("Text field, empty.")) << Spoken();
+  Xdo({"key", "n"});
+  ASSERT_TRUE(WaitForSpoken("n")) << Spoken();
+  Xdo({"key", "BackSpace"});
+  ASSERT_TRUE(WaitForSpoken("Erased n.")) << Spoken();
+  Xdo({"key", "Return"});
+  ASSERT_TRUE(WaitForSpoken("Run closed.")) << Spoken();
+  Xdo({"key", "shift+F2"});
+  Xdo({"key", "shift+F2"});
+  ASSERT_TRUE(WaitForSpoken("Shutdown, button.")) << Spoken();
+  Xdo({"key", "F3"});
+  EXPECT_EQ(ExitStatus(), 0) << Desk16Errors();
+
+  std::string transcript = ReadFile(dir_.path() / "said.txt");
+  transcript = transcript.substr(transcript.find('\n') + 1);  // past the "# desk16 transcript"
+  EXPECT_EQ(Spoken(), transcript);
+  EXPECT_EQ(Desk16Errors(), "");
+}
+
+TEST_F(SpeechTest, WithoutEspeakOneLineSaysSoAndTheDesktopStartsSilent) {
+  StartWindow({"--scale", "1", "--speak", "--transcript", (dir_.path() / "said.txt").string()},
+              DataDir(),
+              {"LD_PRELOAD=" DESK16_WITHOUT_ESPEAK,
+               "DESK16_SPEECH_LOG=" + (dir_.path() / "spoken.txt").string()});
+  ASSERT_TRUE(WaitForLine("said.txt", "Taskbar: Run, Programs, Control Panel, Shutdown."));
+  Xdo({"mousemove", "--window", std::to_string(window_), "300", "467", "click", "1"});
+  EXPECT_EQ(ExitStatus(), 0);
+  EXPECT_EQ(Desk16Errors(),
+            "desk16: cannot speak: libespeak-ng.so.1 is not installed (Debian: libespeak-ng1); "
+            "the desktop starts silent\n");
+  EXPECT_NE(ReadFile(dir_.path() / "said.txt").find("Taskbar: "), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "spoken.txt"));
+}
+
+}  // namespace
+}  // namespace window_test
