@@ -45,7 +45,7 @@ bool HeadlessHost::Write(const std::filesystem::path& file,
   if (!Place(shot_base_, file, placed, error) ||
       !WriteIndexedPng(placed, pixels.data(), platform::kScreenWidth, platform::kScreenHeight,
                        error)) {
-    err_ << "desk16: cannot write " << Shown(file.native()) << ": " << error << "\n";
+    *err_ << "desk16: cannot write " << Shown(file.native()) << ": " << error << "\n";
     shot_failed_ = true;
     return false;
   }
@@ -67,11 +67,11 @@ bool HeadlessHost::Expect(const ExpectStep& expect, int line_number) {
   if (options_.update_expected) {
     if (read && Compare(actual, expected, {}).count == 0) return true;
     if (!Write(expect.file, actual)) return false;
-    err_ << where << "wrote " << expect.file.string() << "\n";
+    *err_ << where << "wrote " << expect.file.string() << "\n";
     return true;
   }
   if (!read) {
-    err_ << where << "cannot use " << expect.file.string() << " as the expected screen: " << error
+    *err_ << where << "cannot use " << expect.file.string() << " as the expected screen: " << error
          << "\n";
     shot_failed_ = true;
     return false;
@@ -81,7 +81,7 @@ bool HeadlessHost::Expect(const ExpectStep& expect, int line_number) {
   expect_failed_ = true;
   const std::filesystem::path actual_file = ActualFile(expect.file);
   const std::filesystem::path diff_file = DiffFile(expect.file);
-  err_ << where << "the screen is not " << expect.file.string() << ": " << Describe(difference)
+  *err_ << where << "the screen is not " << expect.file.string() << ": " << Describe(difference)
        << "; see " << actual_file.string() << " and " << diff_file.string() << "\n";
   Write(actual_file, actual) && Write(diff_file, DifferencePicture(actual, expected, expect.box));
   return false;
@@ -107,7 +107,7 @@ void HeadlessHost::FilmPicture() {
   film_frame_.resize(kFramePixels);
   ComposeFrame(film_frame_.data(), true);
   if (!film_->Picture(film_frame_.data(), now_ms_)) {
-    err_ << "desk16: cannot write the film " << film_name_ << ": " << film_->error()
+    *err_ << "desk16: cannot write the film " << film_name_ << ": " << film_->error()
          << "; it ends after " << film_->frames() << (film_->frames() == 1 ? " frame" : " frames")
          << "\n";
   }
@@ -181,6 +181,14 @@ int RunHeadlessScript(std::string_view script_text, std::ostream& err,
     return 2;
   }
   return RunHeadlessScript(std::move(reader.script()), err, shot_base, options);
+}
+
+int ReadHeadlessScript(const std::string& name, Script& script, std::ostream& err,
+                       bool* recording, std::string_view shown_as) {
+  std::string messages;
+  const int status = ReadScriptFile(name, script, messages, recording, shown_as);
+  err << messages;
+  return status;
 }
 
 }  // namespace host

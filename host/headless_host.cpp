@@ -38,7 +38,12 @@ bool EndsStartUp(const ScriptLine& line) {
 
 HeadlessHost::HeadlessHost(Script script, std::filesystem::path shot_base, std::ostream& err,
                            HeadlessOptions options)
-    : script_(std::move(script)), shot_base_(std::move(shot_base)), err_(err), options_(options) {}
+    : script_(std::move(script)), shot_base_(std::move(shot_base)), err_(&err), options_(options) {}
+
+HeadlessHost::HeadlessHost(Script script, HeadlessOptions options)
+    : script_(std::move(script)), err_(nullptr), options_(options) {
+  options_.watch_only = true;
+}
 
 void HeadlessHost::Start() {
   SetClock();
@@ -124,14 +129,14 @@ void HeadlessHost::SetClock() {
       platform::AdvanceClock(clock_start_, now_ms_ - clock_set_at_ms_));
 }
 
-int ReadHeadlessScript(const std::string& path, Script& script, std::ostream& err,
-                       bool* recording, std::string_view shown_as) {
+int ReadScriptFile(const std::string& path, Script& script, std::string& messages,
+                   bool* recording, std::string_view shown_as) {
   const std::string& name = path;
   const std::string shown_name = shown_as.empty() ? path : std::string(shown_as);
   const bool from_stdin = name == "-";
   const int fd = from_stdin ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    err << "desk16: cannot read " << Shown(shown_name) << ": " << std::strerror(errno) << "\n";
+    messages += "desk16: cannot read " + Shown(shown_name) + ": " + std::strerror(errno) + "\n";
     return 2;
   }
   ScriptReader reader;
@@ -151,20 +156,19 @@ int ReadHeadlessScript(const std::string& path, Script& script, std::ostream& er
   }
   if (!from_stdin) close(fd);
   if (too_big) {
-    err << "desk16: the script is too big to hold in memory\n";
+    messages += "desk16: the script is too big to hold in memory\n";
     return 2;
   }
   if (!failure.empty()) {
-    err << "desk16: cannot read " << Shown(shown_name) << ": " << failure << "\n";
+    messages += "desk16: cannot read " + Shown(shown_name) + ": " + failure + "\n";
     return 2;
   }
   if (!reader.error().empty()) {
-    err << "desk16: " << reader.error() << "\n";
+    messages += "desk16: " + reader.error() + "\n";
     return 2;
   }
   if (reader.cut_off()) {
-    err << "desk16: " << Shown(shown_name)
-        << ": the recording's last line is cut off; it is not run\n";
+    messages += "desk16: " + Shown(shown_name) + ": the recording's last line is cut off; it is not run\n";
   }
   if (recording != nullptr) *recording = reader.recording();
   script = std::move(reader.script());

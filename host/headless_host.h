@@ -47,6 +47,9 @@ class HeadlessHost : public platform::HostPort {
   // written, or an `expect` that does not match, is reported on `err`.
   HeadlessHost(Script script, std::filesystem::path shot_base, std::ostream& err,
                HeadlessOptions options = {});
+  // A host only for watching a script (options.watch_only): it writes no files and no messages,
+  // so the page can show a script without the C++ streams.
+  HeadlessHost(Script script, HeadlessOptions options);
 
   // Sets the virtual clock to its start and runs the lines before the first `wait`, `shot` or
   // `expect`.
@@ -84,7 +87,7 @@ class HeadlessHost : public platform::HostPort {
   Script script_;
   Script::Cursor next_;
   std::filesystem::path shot_base_;
-  std::ostream& err_;
+  std::ostream* err_;  // nullptr when only watching
   HeadlessOptions options_;
 
   long long now_ms_ = 0;
@@ -117,6 +120,9 @@ class HeadlessHost : public platform::HostPort {
 // file `shown_as` when that is given.
 int ReadHeadlessScript(const std::string& name, Script& script, std::ostream& err,
                        bool* recording = nullptr, std::string_view shown_as = {});
+// The same, its message lines (each ending in a line feed) appended to `messages`.
+int ReadScriptFile(const std::string& name, Script& script, std::string& messages,
+                   bool* recording = nullptr, std::string_view shown_as = {});
 
 // Runs a script read whole: 0 when the script ran out or the system shut down, 1 after the error
 // report, 2 for an expected file that cannot be used (nothing is run) or a shot that could not

@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <iostream>
 #include <string_view>
 #include <vector>
 
@@ -151,7 +150,7 @@ void WebHost::Begin() {
     HeadlessOptions watch;
     watch.watch_only = true;
     watch.paced_by_clock = play_recording_;
-    player_ = std::make_unique<HeadlessHost>(std::move(play_script_), "", std::cerr, watch);
+    player_ = std::make_unique<HeadlessHost>(std::move(play_script_), watch);
     player_->Start();
     play_started_ms_ = page::Now();
     running_ = true;

@@ -4,7 +4,7 @@
 #include <emscripten.h>
 #include <unistd.h>
 
-#include <iostream>
+#include <cstdio>
 
 #include <cstdio>
 #include <optional>
@@ -37,7 +37,10 @@ int main(int argc, char** argv) {
       host::Script script;
       bool recording = false;
       const std::string shown = "play=" + std::string(argv[i + 1]);
-      if (host::ReadHeadlessScript("/play.script", script, std::cerr, &recording, shown) == 0) {
+      std::string messages;
+      const int status = host::ReadScriptFile("/play.script", script, messages, &recording, shown);
+      std::fputs(messages.c_str(), stderr);  // the console, as the headless host says it
+      if (status == 0) {
         host::web::PlayAtStart(std::move(script), recording);
       }
     }
