@@ -63,6 +63,10 @@
     }
   }
   if (parameters.has('clock')) programArguments.push('--clock', parameters.get('clock'));
+  // kiosk: Shutdown and the error report's key start the desktop afresh instead of ending it,
+  // and the first press asks for full screen (a page may not take it before a gesture).
+  const kiosk = parameters.has('kiosk');
+  if (kiosk) programArguments.push('--kiosk');
   // play=URL: the script at URL is shown at its pace before the desktop goes on live (fetched
   // and checked by the program, which gets it as --play).
   if (parameters.has('play')) programArguments.push('--play', parameters.get('play'));
@@ -209,6 +213,9 @@
   canvas.addEventListener('pointerdown', (event) => {
     event.preventDefault();
     takeFocus(event.pointerType);
+    if (kiosk && !document.fullscreenElement && document.documentElement.requestFullscreen) {
+      document.documentElement.requestFullscreen().catch(() => {});
+    }
     if (event.pointerType === 'touch') return touchDown(event);
     mouseHeld = true;
     canvas.setPointerCapture(event.pointerId);

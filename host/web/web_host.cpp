@@ -391,7 +391,7 @@ void PlayAtStart(Script script, bool recording) {
   TheHost().PlayAtStart(std::move(script), recording);
 }
 
-void RunPage(std::optional<platform::ClockReading> start) {
+void RunPage(std::optional<platform::ClockReading> start, bool kiosk) {
   page::Open();
   capture::Open();
   WebHost& host = TheHost();
@@ -410,7 +410,8 @@ void RunPage(std::optional<platform::ClockReading> start) {
     int status = RunDesktop(host, [&host] { host.Begin(); }, &*announcer);
     host.SetKeyboardPointer(nullptr);
     host.Finish();
-    page::AwaitRestart(status);
+    // At a show, Shutdown and the error report's key start the desktop afresh, as at power-on.
+    if (!kiosk) page::AwaitRestart(status);
   }
 }
 

@@ -13,7 +13,8 @@ namespace host::web {
 // after its key) the page says that the system has ended and offers a button that starts it
 // again. Call it in the directory that holds the icon files. With `start`, the clock starts
 // from that reading when the page opens and runs from there; otherwise it is the local time.
-[[noreturn]] void RunPage(std::optional<platform::ClockReading> start);
+// With `kiosk` (?kiosk), an end starts the desktop afresh at once, without the message.
+[[noreturn]] void RunPage(std::optional<platform::ClockReading> start, bool kiosk = false);
 
 // Before RunPage: the first run shows `script` (?play=) at its pace (a recording's, by its clock
 // lines, when `recording`) before the desktop goes on live, taking no input meanwhile but Escape,

@@ -32,7 +32,15 @@ EM_ASYNC_JS(int, FetchPlayedJs, (const char* url_ptr), {
 
 int main(int argc, char** argv) {
   std::optional<platform::ClockReading> start;
+  bool kiosk = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--kiosk") kiosk = true;
+  }
   for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::string_view(argv[i]) == "--kiosk") {
+      --i;  // a flag: the pairs go on after it
+      continue;
+    }
     if (std::string_view(argv[i]) == "--play" && FetchPlayedJs(argv[i + 1]) != 0) {
       host::Script script;
       bool recording = false;
@@ -53,5 +61,5 @@ int main(int argc, char** argv) {
     }
   }
   if (chdir("/data") != 0) std::perror("desk16: cannot use the data directory /data");
-  host::web::RunPage(start);
+  host::web::RunPage(start, kiosk);
 }

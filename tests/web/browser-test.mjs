@@ -512,7 +512,28 @@ test('?play= with a bad line says so as the headless host does, and the desktop 
 });
 
 describe('URL parameters', { concurrency: true }, () => {
-  for (const { query, box, shot, warns, clickClock } of kParameters) {
+  // ?kiosk: Shutdown starts the desktop afresh, as at power-on, without the end message.
+test('with ?kiosk, Shutdown starts the desktop afresh', async () => {
+  const context = await browser.newContext({ viewport: { width: 1400, height: 1000 }, timezoneId: 'UTC' });
+  const opened = await context.newPage();
+  await opened.goto(options.url + '?kiosk&clock=13:06:59.50+12-22-2026');
+  await opened.waitForFunction(() => globalThis.desk16?.frames > 0, null, { timeout: 20000 });
+  await waitForShot(opened, 'desktop', canvasOf);
+  const clickAt = async (x, y) => {
+    const at = await pagePoint(opened, x, y);
+    await opened.mouse.click(at.x, at.y);
+  };
+  await clickAt(580, 467);
+  await waitForShot(opened, 'chosen-date', canvasOf);
+  await clickAt(300, 467);
+  await waitForShot(opened, 'desktop', canvasOf);
+  assert.equal(await opened.evaluate(() => desk16.state), 'running');
+  assert.equal(await opened.evaluate(() => desk16.endStatus), null);
+  assert.equal(await opened.locator('#ended').isVisible(), false);
+  await context.close();
+});
+
+for (const { query, box, shot, warns, clickClock } of kParameters) {
     test(`the parameters ${query}${warns ? ' are ignored with one console line' : ''}`, async () => {
       const context = await browser.newContext({ viewport: { width: 1400, height: 1000 }, timezoneId: 'UTC' });
       const opened = await context.newPage();
