@@ -58,24 +58,28 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
           speech.reset();
         }
       }
+      // Each run of the desktop is from power-on; a kiosk, the idle reset and the demo start it
+      // afresh instead of ending the program. Each run is announced afresh too: its start-up,
+      // and the keyboard pointer from the first target again.
       std::optional<Announcer> announcer;
       std::optional<KeyboardPointer> keyboard;
-      if (options.transcript != nullptr || options.keyboard_pointer || speech) {
-        announcer.emplace([&options, &err, &speech](const std::string& said) {
-          if (options.transcript != nullptr) options.transcript->Say(said, err);
-          if (speech) speech->Say(said);
-        });
-      }
-      if (options.keyboard_pointer) {
-        keyboard.emplace(*announcer);
-        window.SetKeyboardPointer(&*keyboard);
-      }
-      // Each run of the desktop is from power-on; a kiosk, the idle reset and the demo start it
-      // afresh instead of ending the program.
       do {
+        if (options.transcript != nullptr || options.keyboard_pointer || speech) {
+          window.SetKeyboardPointer(nullptr);
+          keyboard.reset();
+          announcer.emplace([&options, &err, &speech](const std::string& said) {
+            if (options.transcript != nullptr) options.transcript->Say(said, err);
+            if (speech) speech->Say(said);
+          });
+        }
+        if (options.keyboard_pointer) {
+          keyboard.emplace(*announcer);
+          window.SetKeyboardPointer(&*keyboard);
+        }
         status = RunDesktop(window, [&window] { window.BeforeStart(); },
                             announcer ? &*announcer : nullptr);
       } while (window.StartAfresh(status));
+      window.SetKeyboardPointer(nullptr);
       window.Finish();
       window.Remember();
       if (window.destroyed()) err << kWindowDestroyed;

@@ -3,6 +3,8 @@
 // own announcements and the desktop's answers in the order they happened.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -86,6 +88,26 @@ TEST_F(KeyboardPointerTest, RunANameEnterControlPanelTheClockAndShutdownWithoutA
   const std::string typed = said.substr(said.find("Text field, empty.\n"));
   EXPECT_EQ(typed.substr(0, typed.find("Run closed.")),
             "Text field, empty.\nn\no\nt\ne\np\na\nd\n");
+}
+
+// A kiosk's Shutdown starts the desktop afresh: the new desktop is announced as the first was, and
+// the keyboard pointer starts again from Run.
+TEST_F(KeyboardPointerTest, AKiosksFreshDesktopIsAnnouncedAfresh) {
+  StartWindow({"--kiosk", "--keyboard-pointer", "--transcript",
+               (dir_.path() / "said.txt").string()},
+              DataDir());
+  ASSERT_EQ(WaitForLine("Taskbar: "), "Taskbar: Run, Programs, Control Panel, Shutdown.");
+  Key("shift+F2");
+  Key("shift+F2");
+  ASSERT_EQ(WaitForLine("Shutdown"), "Shutdown, button.") << Said();
+  Key("F3");
+  ASSERT_EQ(WaitForLine("Desk16"), "Desk16 desktop.") << Said();
+  ASSERT_EQ(WaitForLine("Taskbar: "), "Taskbar: Run, Programs, Control Panel, Shutdown.");
+  Key("F2");
+  ASSERT_EQ(WaitForLine("Run, "), "Run, button.") << Said();
+  EXPECT_EQ(ExitStatus(0ms), -1);
+  kill(desk16_.pid(), SIGTERM);
+  EXPECT_EQ(ExitStatus(), 0) << Desk16Errors();
 }
 
 }  // namespace
