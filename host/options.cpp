@@ -52,171 +52,133 @@ std::optional<int> ScaleNamed(std::string_view text) {
 // command line ends before it.
 using Value = std::optional<std::string_view>;
 
+// The two setters most options share: a flag, and a text (a file or a directory) that must be
+// given, with what is said when the command line ends first.
+template <bool Options::*kFlag>
+std::string SetFlag(Options& o, Value) {
+  o.*kFlag = true;
+  return "";
+}
+
+template <std::optional<std::string> Options::*kText, const std::string_view& kMissing>
+std::string SetText(Options& o, Value v) {
+  if (!v) return std::string(kMissing);
+  o.*kText = std::string(*v);
+  return "";
+}
+
+constexpr std::string_view kDataMissing = "--data needs a directory";
+constexpr std::string_view kDemoMissing = "--demo needs a file";
+constexpr std::string_view kRecordMissing = "--record needs a file";
+constexpr std::string_view kPlayMissing = "--play needs a file";
+constexpr std::string_view kShotDirMissing = "--shot-dir needs a directory";
+constexpr std::string_view kTranscriptMissing = "--transcript needs a file";
+constexpr std::string_view kFilmMissing = "--film needs a file name (OUT.gif)";
+
 constexpr std::string_view kCaptureOnlyInTheWindow =
     "--record, --play and --shot-dir are for the window, not --headless";
 
 constexpr std::array kOptions = {
-    OptionSpec{"--data", "", "DIR", OptionForm::kAny,
-               "change into DIR, where the icon files are, before the desktop starts; by "
-               "default ../share/desk16 beside the directory desk16 is in, or, run from its "
-               "build tree, the checkout's data/",
-               [](Options& o, Value v) -> std::string {
-                 if (!v) return "--data needs a directory";
-                 o.data = std::string(*v);
-                 return "";
-               }},
-    OptionSpec{"--scale", "", "N", OptionForm::kWindow,
-               "show each pixel as N x N (1 to 8; default: the largest that fits, at most 3)",
-               [](Options& o, Value v) -> std::string {
-                 o.scale = v ? ScaleNamed(*v) : std::nullopt;
-                 return o.scale ? "" : "--scale needs a whole number from 1 to 8";
-               },
-               "--scale and --fullscreen are for the window, not --headless"},
-    OptionSpec{"--fullscreen", "", "", OptionForm::kWindow,
-               "start in full screen (Alt+Enter switches)",
-               [](Options& o, Value) -> std::string {
-                 o.fullscreen = true;
-                 return "";
-               },
-               "--scale and --fullscreen are for the window, not --headless"},
-    OptionSpec{"--stats", "", "", OptionForm::kWindow,
-               "at exit, print to standard error the frames presented, the scale in use, polls "
-               "per second, the program's processor time, and the time from an input to the "
-               "frame that shows it (median and 99th percentile)",
-               [](Options& o, Value) -> std::string {
-                 o.stats = true;
-                 return "";
-               }},
-    OptionSpec{"--clock", "", "CLOCK", OptionForm::kWindow,
-               "start the desktop's clock at CLOCK, a time and date written as a script's clock "
-               "line writes them, \"HH:MM:SS.hh MM-DD-YYYY\" (years 1980 to 2099), and let it "
-               "run from there; by default the clock is the local time",
-               [](Options& o, Value v) -> std::string {
-                 if (v) o.clock = ClockReadingNamed(*v);
-                 if (o.clock) return "";
-                 return "--clock needs " + std::string(kClockReadingForm) +
-                        (v ? ", not '" + std::string(*v) + "'" : "");
-               }},
-    OptionSpec{"--kiosk", "", "", OptionForm::kWindow,
-               "for a show: full screen from the start, the pointer kept on the picture, "
-               "Shutdown and the key after an error report start the desktop afresh, and the "
-               "window does not close; holding Ctrl+Alt+End for 3 seconds, or a signal, ends it "
-               "(status 0)",
-               [](Options& o, Value) -> std::string {
-                 o.kiosk = true;
-                 return "";
-               }},
-    OptionSpec{"--idle-reset", "", "MINUTES", OptionForm::kWindow,
-               "with no input for MINUTES (a decimal number; 0: never), start the desktop afresh "
-               "for the next visitor, or play the --demo again; by default 5 with --kiosk, "
-               "otherwise never",
-               [](Options& o, Value v) -> std::string {
-                 o.idle_reset_minutes = v ? MinutesNamed(*v) : std::nullopt;
-                 return o.idle_reset_minutes ? ""
-                                             : "--idle-reset needs minutes, from 0 (never) to 1440";
-               }},
-    OptionSpec{"--demo", "", "SCRIPT", OptionForm::kWindow,
-               "while no one uses the desktop (from the start, and after the --idle-reset "
-               "time), play SCRIPT (a recording, or any headless script) in the window over and "
-               "over; the first real input stops it and starts the desktop afresh",
-               [](Options& o, Value v) -> std::string {
-                 if (!v) return "--demo needs a file";
-                 o.demo = std::string(*v);
-                 return "";
-               }},
-    OptionSpec{"--forget", "", "", OptionForm::kWindow,
-               "start from the default window, not the one remembered from the last run (its "
-               "scale, size, place and full screen, kept in $XDG_STATE_HOME/desk16/, else "
-               "~/.local/state/desk16/)",
-               [](Options& o, Value) -> std::string {
-                 o.forget = true;
-                 return "";
-               }},
-    OptionSpec{"--record", "", "FILE", OptionForm::kWindow,
-               "write the session, as it goes, as a headless script that replays it exactly, "
-               "or shows it again in the window",
-               [](Options& o, Value v) -> std::string {
-                 if (!v) return "--record needs a file";
-                 o.record = std::string(*v);
-                 return "";
-               },
-               kCaptureOnlyInTheWindow},
-    OptionSpec{"--play", "", "SCRIPT", OptionForm::kWindow,
-               "show SCRIPT (a recording, or any headless script) in the window at its own pace, "
-               "taking no other input, then go on live; Escape ends it early",
-               [](Options& o, Value v) -> std::string {
-                 if (!v) return "--play needs a file";
-                 o.play = std::string(*v);
-                 return "";
-               },
-               kCaptureOnlyInTheWindow},
-    OptionSpec{"--shot-dir", "", "DIR", OptionForm::kWindow,
-               "where PrintScreen's screenshots and Ctrl+F5's films go (default: "
-               "XDG_PICTURES_DIR, else ~/Pictures, else the directory desk16 was started in)",
-               [](Options& o, Value v) -> std::string {
-                 if (!v) return "--shot-dir needs a directory";
-                 o.shot_dir = std::string(*v);
-                 return "";
-               },
-               kCaptureOnlyInTheWindow},
-    OptionSpec{"--transcript", "", "FILE", OptionForm::kAny,
-               "write what a screen reader would announce (the taskbar at start, each window "
-               "with its text, each key typed into the Run field, the clock switching, the error "
-               "report) to FILE, one announcement a line, as it happens",
-               [](Options& o, Value v) -> std::string {
-                 if (!v) return "--transcript needs a file";
-                 o.transcript = std::string(*v);
-                 return "";
-               }},
-    OptionSpec{"--keyboard-pointer", "", "", OptionForm::kWindow,
-               "let keys work the pointer, announcing what they reach: F2 moves it to the next "
-               "taskbar button, then the clock, then back (Shift+F2 the other way), F3 clicks "
-               "there, F4 holds the left button down until F4 again, F8 reads the clock; these "
-               "keys never reach the desktop",
-               [](Options& o, Value) -> std::string {
-                 o.keyboard_pointer = true;
-                 return "";
-               }},
-    OptionSpec{"--speak", "", "", OptionForm::kWindow,
-               "speak what a screen reader would announce (as --transcript writes it) through "
-               "espeak-ng (Debian: libespeak-ng1), dropping what is stale when the screen moves "
-               "on; without espeak-ng one line says so and the desktop starts silent",
-               [](Options& o, Value) -> std::string {
-                 o.speak = true;
-                 return "";
-               }},
-    OptionSpec{"--headless", "", "", OptionForm::kHeadless,
-               "run without a window, the input from SCRIPT (a file, or - for standard input); "
-               "shots are written relative to the directory desk16 was started in",
-               [](Options& o, Value) -> std::string {
-                 o.headless = true;
-                 return "";
-               }},
-    OptionSpec{"--update-expected", "", "", OptionForm::kHeadless,
-               "each expect line writes its file (the screen as it is then) instead of comparing",
-               [](Options& o, Value) -> std::string {
-                 o.update_expected = true;
-                 return "";
-               }},
-    OptionSpec{"--film", "", "OUT.gif", OptionForm::kHeadless,
-               "write an animated GIF of the run, a frame for each change of the picture, timed "
-               "by the script's virtual clock",
-               [](Options& o, Value v) -> std::string {
-                 if (!v) return "--film needs a file name (OUT.gif)";
-                 o.film = std::string(*v);
-                 return "";
-               },
-               "--film goes with --headless (in the window, Ctrl+F5 films)"},
-    OptionSpec{"--help", "-h", "", OptionForm::kAlone, "print the usage and the options, and exit",
-               [](Options& o, Value) -> std::string {
-                 o.help = true;
-                 return "";
-               }},
-    OptionSpec{"--version", "", "", OptionForm::kAlone, "print the version and exit",
-               [](Options& o, Value) -> std::string {
-                 o.version = true;
-                 return "";
-               }},
+    OptionEntry{"--data", "", "DIR", OptionForm::kAny,
+                "change into DIR, where the icon files are, before the desktop starts; by "
+                "default ../share/desk16 beside the directory desk16 is in, or, run from its "
+                "build tree, the checkout's data/",
+                SetText<&Options::data, kDataMissing>},
+    OptionEntry{"--scale", "", "N", OptionForm::kWindow,
+                "show each pixel as N x N (1 to 8; default: the largest that fits, at most 3)",
+                [](Options& o, Value v) -> std::string {
+                  o.scale = v ? ScaleNamed(*v) : std::nullopt;
+                  return o.scale ? "" : "--scale needs a whole number from 1 to 8";
+                },
+                "--scale and --fullscreen are for the window, not --headless"},
+    OptionEntry{"--fullscreen", "", "", OptionForm::kWindow,
+                "start in full screen (Alt+Enter switches)", SetFlag<&Options::fullscreen>,
+                "--scale and --fullscreen are for the window, not --headless"},
+    OptionEntry{"--stats", "", "", OptionForm::kWindow,
+                "at exit, print to standard error the frames presented, the scale in use, polls "
+                "per second, the program's processor time, and the time from an input to the "
+                "frame that shows it (median and 99th percentile)",
+                SetFlag<&Options::stats>},
+    OptionEntry{"--clock", "", "CLOCK", OptionForm::kWindow,
+                "start the desktop's clock at CLOCK, a time and date written as a script's clock "
+                "line writes them, \"HH:MM:SS.hh MM-DD-YYYY\" (years 1980 to 2099), and let it "
+                "run from there; by default the clock is the local time",
+                [](Options& o, Value v) -> std::string {
+                  if (v) o.clock = ClockReadingNamed(*v);
+                  if (o.clock) return "";
+                  return "--clock needs " + std::string(kClockReadingForm) +
+                         (v ? ", not '" + std::string(*v) + "'" : "");
+                }},
+    OptionEntry{"--kiosk", "", "", OptionForm::kWindow,
+                "for a show: full screen from the start, the pointer kept on the picture, "
+                "Shutdown and the key after an error report start the desktop afresh, and the "
+                "window does not close; holding Ctrl+Alt+End for 3 seconds, or a signal, ends it "
+                "(status 0)",
+                SetFlag<&Options::kiosk>},
+    OptionEntry{"--idle-reset", "", "MINUTES", OptionForm::kWindow,
+                "with no input for MINUTES (a decimal number; 0: never), start the desktop afresh "
+                "for the next visitor, or play the --demo again; by default 5 with --kiosk, "
+                "otherwise never",
+                [](Options& o, Value v) -> std::string {
+                  o.idle_reset_minutes = v ? MinutesNamed(*v) : std::nullopt;
+                  return o.idle_reset_minutes
+                             ? ""
+                             : "--idle-reset needs minutes, from 0 (never) to 1440";
+                }},
+    OptionEntry{"--demo", "", "SCRIPT", OptionForm::kWindow,
+                "while no one uses the desktop (from the start, and after the --idle-reset "
+                "time), play SCRIPT (a recording, or any headless script) in the window over and "
+                "over; the first real input stops it and starts the desktop afresh",
+                SetText<&Options::demo, kDemoMissing>},
+    OptionEntry{"--forget", "", "", OptionForm::kWindow,
+                "start from the default window, not the one remembered from the last run (its "
+                "scale, size, place and full screen, kept in $XDG_STATE_HOME/desk16/, else "
+                "~/.local/state/desk16/)",
+                SetFlag<&Options::forget>},
+    OptionEntry{"--record", "", "FILE", OptionForm::kWindow,
+                "write the session, as it goes, as a headless script that replays it exactly, "
+                "or shows it again in the window",
+                SetText<&Options::record, kRecordMissing>, kCaptureOnlyInTheWindow},
+    OptionEntry{"--play", "", "SCRIPT", OptionForm::kWindow,
+                "show SCRIPT (a recording, or any headless script) in the window at its own pace, "
+                "taking no other input, then go on live; Escape ends it early",
+                SetText<&Options::play, kPlayMissing>, kCaptureOnlyInTheWindow},
+    OptionEntry{"--shot-dir", "", "DIR", OptionForm::kWindow,
+                "where PrintScreen's screenshots and Ctrl+F5's films go (default: "
+                "XDG_PICTURES_DIR, else ~/Pictures, else the directory desk16 was started in)",
+                SetText<&Options::shot_dir, kShotDirMissing>, kCaptureOnlyInTheWindow},
+    OptionEntry{"--transcript", "", "FILE", OptionForm::kAny,
+                "write what a screen reader would announce (the taskbar at start, each window "
+                "with its text, each key typed into the Run field, the clock switching, the error "
+                "report) to FILE, one announcement a line, as it happens",
+                SetText<&Options::transcript, kTranscriptMissing>},
+    OptionEntry{"--keyboard-pointer", "", "", OptionForm::kWindow,
+                "let keys work the pointer, announcing what they reach: F2 moves it to the next "
+                "taskbar button, then the clock, then back (Shift+F2 the other way), F3 clicks "
+                "there, F4 holds the left button down until F4 again, F8 reads the clock; these "
+                "keys never reach the desktop",
+                SetFlag<&Options::keyboard_pointer>},
+    OptionEntry{"--speak", "", "", OptionForm::kWindow,
+                "speak what a screen reader would announce (as --transcript writes it) through "
+                "espeak-ng (Debian: libespeak-ng1), dropping what is stale when the screen moves "
+                "on; without espeak-ng one line says so and the desktop starts silent",
+                SetFlag<&Options::speak>},
+    OptionEntry{"--headless", "", "", OptionForm::kHeadless,
+                "run without a window, the input from SCRIPT (a file, or - for standard input); "
+                "shots are written relative to the directory desk16 was started in",
+                SetFlag<&Options::headless>},
+    OptionEntry{"--update-expected", "", "", OptionForm::kHeadless,
+                "each expect line writes its file (the screen as it is then) instead of comparing",
+                SetFlag<&Options::update_expected>},
+    OptionEntry{"--film", "", "OUT.gif", OptionForm::kHeadless,
+                "write an animated GIF of the run, a frame for each change of the picture, timed "
+                "by the script's virtual clock",
+                SetText<&Options::film, kFilmMissing>,
+                "--film goes with --headless (in the window, Ctrl+F5 films)"},
+    OptionEntry{"--help", "-h", "", OptionForm::kAlone, "print the usage and the options, and exit",
+                SetFlag<&Options::help>},
+    OptionEntry{"--version", "", "", OptionForm::kAlone, "print the version and exit",
+                SetFlag<&Options::version>},
 };
 
 constexpr std::array kForms = {
@@ -226,8 +188,9 @@ constexpr std::array kForms = {
 };
 
 constexpr std::array kStatuses = {
-    ExitStatus{0, "after Shutdown, when the window is closed, when a kiosk is ended by its held "
-                  "keys or a signal, or when the script runs out"},
+    ExitStatus{0,
+               "after Shutdown, when the window is closed, when a kiosk is ended by its held "
+               "keys or a signal, or when the script runs out"},
     ExitStatus{1, "after an error report (a kiosk starts afresh instead)"},
     ExitStatus{2, "a bad command line or script, or no data directory"},
     ExitStatus{3, "when an expect line found the screen different"},
@@ -235,9 +198,9 @@ constexpr std::array kStatuses = {
 
 constexpr std::string_view kVersionLine = "desk16 " DESK16_VERSION;
 
-const OptionSpec* Find(std::string_view arg) {
-  for (const OptionSpec& spec : kOptions) {
-    if (arg == spec.name || (!spec.alias.empty() && arg == spec.alias)) return &spec;
+const OptionEntry* Find(std::string_view arg) {
+  for (const OptionEntry& entry : kOptions) {
+    if (arg == entry.name || (!entry.alias.empty() && arg == entry.alias)) return &entry;
   }
   return nullptr;
 }
@@ -268,21 +231,21 @@ void Wrap(std::ostream& out, std::string_view text, std::size_t indent, std::siz
   out << "\n";
 }
 
-std::string Label(const OptionSpec& spec) {
-  std::string label(spec.name);
-  if (!spec.value.empty()) label += " " + std::string(spec.value);
+std::string Label(const OptionEntry& entry) {
+  std::string label(entry.name);
+  if (!entry.value.empty()) label += " " + std::string(entry.value);
   return label;
 }
 
 // What the first option given in the wrong form of the command line is told (a window option
 // with --headless, a headless one without it), or "".
-std::string WrongForm(bool headless, const std::vector<const OptionSpec*>& given) {
-  for (const OptionSpec& spec : kOptions) {
-    const bool wrong = headless ? spec.form == OptionForm::kWindow
-                                : spec.form == OptionForm::kHeadless && spec.name != "--headless";
-    if (!wrong || std::find(given.begin(), given.end(), &spec) == given.end()) continue;
-    if (!spec.wrong_form.empty()) return std::string(spec.wrong_form);
-    return std::string(spec.name) +
+std::string WrongForm(bool headless, const std::vector<const OptionEntry*>& given) {
+  for (const OptionEntry& entry : kOptions) {
+    const bool wrong = headless ? entry.form == OptionForm::kWindow
+                                : entry.form == OptionForm::kHeadless && entry.name != "--headless";
+    if (!wrong || std::find(given.begin(), given.end(), &entry) == given.end()) continue;
+    if (!entry.wrong_form.empty()) return std::string(entry.wrong_form);
+    return std::string(entry.name) +
            (headless ? " is for the window, not --headless" : " goes with --headless");
   }
   return "";
@@ -294,10 +257,10 @@ void PrintUsage(std::ostream& out, std::size_t text_column) {
   for (const CommandForm& form : kForms) {
     std::string line = std::string(lead) + "desk16";
     if (!form.lead.empty()) line += " " + std::string(form.lead);
-    for (const OptionSpec& spec : kOptions) {
-      if (spec.name == form.lead) continue;
-      if (spec.form == form.options || spec.form == OptionForm::kAny) {
-        line += " [" + Label(spec) + "]";
+    for (const OptionEntry& entry : kOptions) {
+      if (entry.name == form.lead) continue;
+      if (entry.form == form.options || entry.form == OptionForm::kAny) {
+        line += " [" + Label(entry) + "]";
       }
     }
     if (!form.operands.empty()) line += " " + std::string(form.operands);
@@ -308,9 +271,9 @@ void PrintUsage(std::ostream& out, std::size_t text_column) {
   }
   std::string alone = std::string(lead) + "desk16";
   const char* bar = " ";
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.form != OptionForm::kAlone) continue;
-    alone += bar + std::string(spec.name);
+  for (const OptionEntry& entry : kOptions) {
+    if (entry.form != OptionForm::kAlone) continue;
+    alone += bar + std::string(entry.name);
     bar = " | ";
   }
   out << alone << "\n";
@@ -318,13 +281,13 @@ void PrintUsage(std::ostream& out, std::size_t text_column) {
 
 }  // namespace
 
-std::span<const OptionSpec> OptionTable() { return kOptions; }
+std::span<const OptionEntry> OptionTable() { return kOptions; }
 std::span<const CommandForm> CommandForms() { return kForms; }
 std::span<const ExitStatus> ExitStatuses() { return kStatuses; }
 std::string_view VersionLine() { return kVersionLine; }
 
 std::string ParseOptions(const std::vector<std::string_view>& args, Options& options) {
-  std::vector<const OptionSpec*> given;
+  std::vector<const OptionEntry*> given;
   bool options_ended = false;  // after "--" every argument is an operand, dashes and all
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
@@ -333,12 +296,12 @@ std::string ParseOptions(const std::vector<std::string_view>& args, Options& opt
       options.script = std::string(arg);
     } else if (arg == "--") {
       options_ended = true;
-    } else if (const OptionSpec* spec = Find(arg)) {
+    } else if (const OptionEntry* entry = Find(arg)) {
       Value value;
-      if (!spec->value.empty() && i + 1 < args.size()) value = args[++i];
-      std::string bad = spec->set(options, value);
+      if (!entry->value.empty() && i + 1 < args.size()) value = args[++i];
+      std::string bad = entry->set(options, value);
       if (!bad.empty()) return bad;
-      given.push_back(spec);
+      given.push_back(entry);
     } else if (arg.size() > 1 && arg[0] == '-') {
       return "unknown option '" + std::string(arg) + "'";
     } else if (options.script) {
@@ -371,16 +334,16 @@ void PrintHelp(std::ostream& out) {
   constexpr std::size_t kTextColumn = 17;
   PrintUsage(out, kTextColumn);
   out << "options:\n";
-  for (const OptionSpec& spec : kOptions) {
-    std::string label = "  " + Label(spec);
-    if (!spec.alias.empty()) label += ", " + std::string(spec.alias);
+  for (const OptionEntry& entry : kOptions) {
+    std::string label = "  " + Label(entry);
+    if (!entry.alias.empty()) label += ", " + std::string(entry.alias);
     out << label;
     if (label.size() + 1 > kTextColumn) {
       out << "\n" << std::string(kTextColumn, ' ');
     } else {
       out << std::string(kTextColumn - label.size(), ' ');
     }
-    Wrap(out, spec.help, kTextColumn, kTextColumn);
+    Wrap(out, entry.help, kTextColumn, kTextColumn);
   }
   out << "exit status:\n";
   for (const ExitStatus& status : kStatuses) {

@@ -47,7 +47,7 @@ enum class OptionForm {
   kAlone,     // answers and exits, like --help and --version
 };
 
-struct OptionSpec {
+struct OptionEntry {
   std::string_view name;   // "--scale"
   std::string_view alias;  // another spelling ("-h"), or empty
   std::string_view value;  // the value's name ("N"), or empty for a flag
@@ -75,7 +75,7 @@ struct ExitStatus {
   std::string_view when;
 };
 
-std::span<const OptionSpec> OptionTable();
+std::span<const OptionEntry> OptionTable();
 std::span<const CommandForm> CommandForms();
 std::span<const ExitStatus> ExitStatuses();
 

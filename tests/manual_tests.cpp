@@ -78,11 +78,11 @@ TEST(ManualTest, HelpAndThePageNameTheSameOptions) {
   EXPECT_EQ(in_options, OptionsNamed(Section(page, "OPTIONS")));
 
   // Both name every option of the table; its aliases are in the lists of options.
-  for (const host::OptionSpec& spec : host::OptionTable()) {
-    EXPECT_TRUE(in_usage.count(std::string(spec.name))) << spec.name;
-    EXPECT_TRUE(in_options.count(std::string(spec.name))) << spec.name;
-    if (!spec.alias.empty()) {
-      EXPECT_TRUE(in_options.count(std::string(spec.alias))) << spec.alias;
+  for (const host::OptionEntry& entry : host::OptionTable()) {
+    EXPECT_TRUE(in_usage.count(std::string(entry.name))) << entry.name;
+    EXPECT_TRUE(in_options.count(std::string(entry.name))) << entry.name;
+    if (!entry.alias.empty()) {
+      EXPECT_TRUE(in_options.count(std::string(entry.alias))) << entry.alias;
     }
   }
 }

@@ -39,10 +39,10 @@ void Line(std::ostream& out, std::string_view text) {
 std::string Bold(std::string_view text) { return "\\fB" + Roff(text) + "\\fR"; }
 std::string Italic(std::string_view text) { return "\\fI" + Roff(text) + "\\fR"; }
 
-std::string Label(const host::OptionSpec& spec) {
-  std::string label = Bold(spec.name);
-  if (!spec.value.empty()) label += " " + Italic(spec.value);
-  if (!spec.alias.empty()) label += ", " + Bold(spec.alias);
+std::string Label(const host::OptionEntry& entry) {
+  std::string label = Bold(entry.name);
+  if (!entry.value.empty()) label += " " + Italic(entry.value);
+  if (!entry.alias.empty()) label += ", " + Bold(entry.alias);
   return label;
 }
 
@@ -56,11 +56,11 @@ void Synopsis(std::ostream& out) {
     first = false;
     std::string line = Bold("desk16");
     if (!form.lead.empty()) line += " " + Bold(form.lead);
-    for (const host::OptionSpec& spec : host::OptionTable()) {
-      if (spec.name == form.lead) continue;
-      if (spec.form == form.options || spec.form == host::OptionForm::kAny) {
-        line += " \\%[" + Bold(spec.name);
-        if (!spec.value.empty()) line += " " + Italic(spec.value);
+    for (const host::OptionEntry& entry : host::OptionTable()) {
+      if (entry.name == form.lead) continue;
+      if (entry.form == form.options || entry.form == host::OptionForm::kAny) {
+        line += " \\%[" + Bold(entry.name);
+        if (!entry.value.empty()) line += " " + Italic(entry.value);
         line += "]";
       }
     }
@@ -69,9 +69,9 @@ void Synopsis(std::ostream& out) {
   }
   std::string alone = Bold("desk16");
   const char* bar = " ";
-  for (const host::OptionSpec& spec : host::OptionTable()) {
-    if (spec.form != host::OptionForm::kAlone) continue;
-    alone += bar + Bold(spec.name);
+  for (const host::OptionEntry& entry : host::OptionTable()) {
+    if (entry.form != host::OptionForm::kAlone) continue;
+    alone += bar + Bold(entry.name);
     bar = " | ";
   }
   out << ".br\n";
@@ -81,12 +81,12 @@ void Synopsis(std::ostream& out) {
 
 void Options(std::ostream& out) {
   out << ".SH OPTIONS\n";
-  for (const host::OptionSpec& spec : host::OptionTable()) {
+  for (const host::OptionEntry& entry : host::OptionTable()) {
     out << ".TP\n";
-    Line(out, Label(spec));
-    std::string text = Roff(spec.help);
-    if (spec.form == host::OptionForm::kWindow) text += " (window only)";
-    if (spec.form == host::OptionForm::kHeadless && spec.name != "--headless") {
+    Line(out, Label(entry));
+    std::string text = Roff(entry.help);
+    if (entry.form == host::OptionForm::kWindow) text += " (window only)";
+    if (entry.form == host::OptionForm::kHeadless && entry.name != "--headless") {
       text += " (with " + Bold("--headless") + " only)";
     }
     Line(out, text);
