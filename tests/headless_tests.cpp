@@ -503,8 +503,11 @@ TEST_F(CommandLineTest, AnIdleWindowRestsToTheClockAndSigtermEndsItWithStatus0) 
   const std::string command = "XDG_STATE_HOME='" + dir_.path().string() +
                               "/state' SDL_VIDEODRIVER=dummy '" + std::string(DESK16_BINARY) +
                               "' --stats --data '" + DataDir() +
-                              "' 2>err.txt & pid=$!; sleep 2; kill -TERM $pid; wait $pid; "
-                              "echo $? >out.txt";
+                              "' 2>err.txt & pid=$!; "
+                              // The idle time begins once SDL is in, however busy the machine.
+                              "until grep -q libSDL2 /proc/$pid/maps 2>/dev/null || "
+                              "! kill -0 $pid 2>/dev/null; do sleep 0.05; done; "
+                              "sleep 2; kill -TERM $pid; wait $pid; echo $? >out.txt";
   const auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(std::system(command.c_str()), 0);
   const auto elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
