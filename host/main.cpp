@@ -1,25 +1,25 @@
 // desk16: the desktop in a window, or headless from a script.
+#include <unistd.h>
+
 #include <cerrno>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <optional>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 #include "host/data_dir.h"
 #include "host/headless_host.h"
-#include "host/message_text.h"
 #include "host/kept_file.h"
+#include "host/message_text.h"
 #include "host/options.h"
 #include "host/pictures_dir.h"
 #include "host/recorder.h"
@@ -36,8 +36,25 @@ int Fail(const std::string& message) {
 // Prints what --help or --version asked for; output that cannot be written is a failure.
 int Answer(const std::string& text, const char* what) {
   if (host::WriteAll(std::cout, text)) return 0;
-  return Fail(std::string("cannot write the ") + what + " to standard output: " +
-              std::strerror(errno));
+  return Fail(std::string("cannot write the ") + what +
+              " to standard output: " + std::strerror(errno));
+}
+
+// Reads a script the window is to show (--play, --demo), when one is given, before the window
+// opens: named as given, relative to where desk16 was started ("-" is standard input), into
+// `script`, and `shown` points at it. 0, or the status to end with; `recorded` tells whether it
+// is a recording, which is shown at the pace its clock lines keep.
+template <class ScriptPointer>  // what the window keeps it as: Script* or const Script*
+int ReadShownScript(const std::optional<std::string>& given,
+                    const std::filesystem::path& started_in, host::Script& script,
+                    ScriptPointer& shown, bool& recorded) {
+  if (!given) return 0;
+  const std::string name = *given == "-" ? "-" : (started_in / *given).string();
+  if (int status = host::ReadHeadlessScript(name, script, std::cerr, &recorded, *given)) {
+    return status;
+  }
+  shown = &script;
+  return 0;
 }
 
 }  // namespace
@@ -140,28 +157,18 @@ int main(int argc, char** argv) {
     window.record_name = *options.record;
   }
   host::Script played;
-  if (options.play) {
-    bool recorded = false;
-    const std::string name = *options.play == "-" ? "-" : from_start(*options.play).string();
-    if (int status = host::ReadHeadlessScript(name, played, std::cerr, &recorded, *options.play)) {
-      return status;
-    }
-    window.play = &played;
-    window.play_paced_by_clock = recorded;
+  if (int status = ReadShownScript(options.play, started_in, played, window.play,
+                                   window.play_paced_by_clock)) {
+    return status;
   }
   window.kiosk = options.kiosk;
   window.forget = options.forget;
   const double idle_minutes = options.idle_reset_minutes.value_or(options.kiosk ? 5 : 0);
   window.idle_reset = std::chrono::milliseconds(static_cast<long long>(idle_minutes * 60000));
   host::Script demo;
-  if (options.demo) {
-    bool recorded = false;
-    const std::string name = *options.demo == "-" ? "-" : from_start(*options.demo).string();
-    if (int status = host::ReadHeadlessScript(name, demo, std::cerr, &recorded, *options.demo)) {
-      return status;
-    }
-    window.demo = &demo;
-    window.demo_paced_by_clock = recorded;
+  if (int status = ReadShownScript(options.demo, started_in, demo, window.demo,
+                                   window.demo_paced_by_clock)) {
+    return status;
   }
   return host::RunWindow(window, std::cerr);
 }
