@@ -527,7 +527,9 @@ TEST_F(CommandLineTest, AnIdleWindowRestsToTheClockAndSigtermEndsItWithStatus0) 
   // The desktop's first frame, and one more if the minute turned meanwhile.
   EXPECT_GE(frame_count, 1) << stats;
   EXPECT_LE(frame_count, 2) << stats;
-  EXPECT_LE(to_clock, elapsed_ms / 500 + 1) << "woke before the clock's half second\n" << stats;
+  // One more for a rest that the system's timer ends a moment before its half second (SDL's
+  // display-less wait counts whole milliseconds): the next rest then ends at the same one.
+  EXPECT_LE(to_clock, elapsed_ms / 500 + 2) << "woke before the clock's half second\n" << stats;
   // Each wake-up lets the desktop poll again once before the host rests: a host that polled on
   // without resting (or with naps too short to count) shows many polls per rest.
   EXPECT_LE(poll_count, 2 * (rest_count + frame_count) + 2) << stats;
