@@ -32,9 +32,10 @@ struct Speech::Library {
   int (*Terminate)() = nullptr;
   void (*SetSynthCallback)(SynthCallback* callback) = nullptr;
   std::string log;  // DESK16_SPEECH_LOG: synthesised into memory, each text logged
+  // The library stays loaded to the end of the program: espeak-ng keeps some allocations after
+  // espeak_Terminate, and a leak checker can name them only while the library is mapped.
   ~Library() {
     if (Terminate != nullptr) Terminate();
-    if (handle != nullptr) dlclose(handle);
   }
 };
 

@@ -61,7 +61,8 @@ TEST_F(SpeechTest, WhatIsSpokenIsTheTranscript) {
 TEST_F(SpeechTest, WithoutEspeakOneLineSaysSoAndTheDesktopStartsSilent) {
   StartWindow({"--scale", "1", "--speak", "--transcript", (dir_.path() / "said.txt").string()},
               DataDir(),
-              {"LD_PRELOAD=" DESK16_WITHOUT_ESPEAK,
+              // The preloaded library comes before a sanitizer build's own runtime.
+              {"LD_PRELOAD=" DESK16_WITHOUT_ESPEAK, "ASAN_OPTIONS=verify_asan_link_order=0",
                "DESK16_SPEECH_LOG=" + (dir_.path() / "spoken.txt").string()});
   ASSERT_TRUE(WaitForLine("said.txt", "Taskbar: Run, Programs, Control Panel, Shutdown."));
   Xdo({"mousemove", "--window", std::to_string(window_), "300", "467", "click", "1"});
