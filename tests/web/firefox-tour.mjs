@@ -8,7 +8,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { parseArgs } from 'node:util';
 import puppeteer from 'puppeteer-core';
-import { compareWithShot, kHeight, kWidth, readPng, writeScreen } from './harness.mjs';
+import { canvasOf, compareWithShot, kWidth, readPng, writeScreen } from './harness.mjs';
 
 const { values: options } = parseArgs({
   options: {
@@ -37,25 +37,11 @@ before(async () => {
 
 after(async () => browser?.close());
 
-// The canvas's own pixels, as the page holds them.
-async function canvasPixels() {
-  const base64 = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
-    let text = '';
-    for (let i = 0; i < data.length; i += 0x8000) {
-      text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    }
-    return btoa(text);
-  });
-  return { width: kWidth, height: kHeight, data: Buffer.from(base64, 'base64') };
-}
-
 async function expectShot(name) {
   const shot = readPng(path.join(options.shots, `${name}.png`));
   const deadline = Date.now() + kSettleMs;
   for (;;) {
-    const screen = await canvasPixels();
+    const screen = await canvasOf(page);
     const { differing, first } = compareWithShot(screen, shot);
     if (differing === 0) return;
     if (Date.now() > deadline) {
