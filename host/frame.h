@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -31,6 +32,21 @@ constexpr Box kWholeFrame{0, 0, platform::kScreenWidth, platform::kScreenHeight}
 
 // The smallest box holding every pixel in which two frames differ; empty when they are alike.
 Box ChangedBox(const std::uint8_t* now, const std::uint8_t* before);
+
+// The pixels in which two frames differ, held in a few boxes rather than one: the changed rows
+// gathered into bands where at least kBandGap unchanged rows part them, each band as wide as
+// its changed pixels. A dialog opened as its taskbar button springs back is then two boxes, not
+// one box over most of the screen. The boxes do not overlap and lie in order from the top; at
+// most kMostBands of them (the nearest bands joined), none when the frames are alike.
+struct ChangedBands {
+  static constexpr int kBandGap = 8;
+  static constexpr int kMostBands = 8;
+  std::array<Box, kMostBands> boxes{};
+  int count = 0;
+  const Box* begin() const { return boxes.data(); }
+  const Box* end() const { return boxes.data() + count; }
+};
+ChangedBands ChangedBandsOf(const std::uint8_t* now, const std::uint8_t* before);
 
 // Which picture the machine shows: the video memory and the pointer each count their changes,
 // so equal states are the same picture. Different states may still show the same pixels (the

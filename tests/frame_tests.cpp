@@ -1,5 +1,5 @@
-// The frame every host shows: the box in which two frames differ, and whether the picture has
-// changed since a host last showed it.
+// The frame every host shows: the box and the bands in which two frames differ, and whether the
+// picture has changed since a host last showed it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -37,6 +37,62 @@ TEST(ChangedBoxTest, TheSmallestBoxHoldingEveryChangedPixel) {
     EXPECT_EQ(box.bottom, c.box.bottom) << c.what;
   }
   EXPECT_TRUE(host::ChangedBox(before.data(), before.data()).empty());
+}
+
+// The bands: rows apart by the gap or more are boxes of their own, each as wide as its changes;
+// beyond the most bands kept, the nearest two are joined.
+TEST(ChangedBandsTest, ChangedRowsApartByTheGapAreBoxesOfTheirOwn) {
+  constexpr int kGap = host::ChangedBands::kBandGap;
+  struct Case {
+    std::string what;
+    std::vector<host::Box> changed;  // each filled with a new colour
+    std::vector<host::Box> boxes;
+  };
+  std::vector<Case> cases = {
+      {"nothing changed", {}, {}},
+      {"one pixel", {{5, 9, 6, 10}}, {{5, 9, 6, 10}}},
+      {"a dialog and its taskbar button",
+       {{130, 170, 456, 301}, {3, 457, 54, 478}},
+       {{130, 170, 456, 301}, {3, 457, 54, 478}}},
+      {"side by side in the same rows", {{3, 457, 54, 478}, {552, 459, 634, 475}},
+       {{3, 457, 634, 478}}},
+      {"rows a gap less one apart are one band",
+       {{10, 20, 11, 21}, {600, 20 + kGap, 601, 21 + kGap}},
+       {{10, 20, 601, 21 + kGap}}},
+      {"rows a gap apart are two",
+       {{10, 20, 11, 21}, {600, 21 + kGap, 601, 22 + kGap}},
+       {{10, 20, 11, 21}, {600, 21 + kGap, 601, 22 + kGap}}},
+      {"the first and the last row",
+       {{0, 0, 1, 1}, {639, 479, 640, 480}},
+       {{0, 0, 1, 1}, {639, 479, 640, 480}}},
+  };
+  // Ten one-pixel bands, 40 rows apart but the fourth and fifth 20: those two are joined, and
+  // then the nearest of the rest (every other gap is as wide: the first, the top two).
+  Case many{"ten bands: the nearest joined to eight", {}, {}};
+  for (int top : {0, 40, 80, 120, 140, 180, 220, 260, 300, 340})
+    many.changed.push_back({top, top, top + 1, top + 1});
+  many.boxes = {{0, 0, 41, 41},       {80, 80, 81, 81},     {120, 120, 141, 141},
+                {180, 180, 181, 181}, {220, 220, 221, 221}, {260, 260, 261, 261},
+                {300, 300, 301, 301}, {340, 340, 341, 341}};
+  cases.push_back(many);
+  const std::vector<std::uint8_t> before(host::kFramePixels, 1);
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> now = before;
+    for (const host::Box& fill : c.changed) {
+      for (int y = fill.top; y < fill.bottom; ++y) {
+        for (int x = fill.left; x < fill.right; ++x) now[static_cast<std::size_t>(y) * 640 + x] = 2;
+      }
+    }
+    const host::ChangedBands bands = host::ChangedBandsOf(now.data(), before.data());
+    ASSERT_EQ(bands.count, static_cast<int>(c.boxes.size())) << c.what;
+    for (int i = 0; i < bands.count; ++i) {
+      const host::Box& box = bands.boxes[i];
+      const host::Box& want = c.boxes[i];
+      EXPECT_EQ(std::vector<int>({box.left, box.top, box.right, box.bottom}),
+                std::vector<int>({want.left, want.top, want.right, want.bottom}))
+          << c.what << ", box " << i;
+    }
+  }
 }
 
 class LastShownTest : public MachineTest {};

@@ -90,36 +90,53 @@ bool WindowPicture::Show(const std::uint8_t* composed, bool whole) {
   SDL_Surface* surface = sdl.SDL_GetWindowSurface(window_);
   if (surface == nullptr) return false;
   whole = UseSurface(surface) || whole;
-  Box box = whole ? kWholeFrame : ChangedBox(composed, shown_.data());
-  box = {std::max(box.left, layout_.first_x()), std::max(box.top, layout_.first_y()),
-         std::min(box.right, layout_.end_x()), std::min(box.bottom, layout_.end_y())};
-  if (box.empty() && !whole) return false;
+  // Only the changed bands of the picture are written and handed over: at scale 3 a dialog is
+  // 1.5 MB of window pixels, and the box around it and its taskbar button together over 5 MB.
+  ChangedBands bands;
+  if (whole) {
+    bands.boxes[0] = kWholeFrame;
+    bands.count = 1;
+  } else {
+    bands = ChangedBandsOf(composed, shown_.data());
+  }
+  std::array<Box, ChangedBands::kMostBands> boxes{};
+  int count = 0;
+  for (const Box& band : bands) {
+    const Box box{std::max(band.left, layout_.first_x()), std::max(band.top, layout_.first_y()),
+                  std::min(band.right, layout_.end_x()), std::min(band.bottom, layout_.end_y())};
+    if (!box.empty()) boxes[count++] = box;
+  }
+  if (count == 0 && !whole) return false;
   if (SDL_MUSTLOCK(surface) && sdl.SDL_LockSurface(surface) != 0) return false;
   if (whole) sdl.SDL_FillRect(surface, nullptr, sdl.SDL_MapRGB(surface->format, 0, 0, 0));
-  if (!box.empty()) {
+  for (int i = 0; i < count; ++i) {
     switch (surface->format->BytesPerPixel) {
       case 4:
-        Write<std::uint32_t>(surface, composed, box);
+        Write<std::uint32_t>(surface, composed, boxes[i]);
         break;
       case 2:
-        Write<std::uint16_t>(surface, composed, box);
+        Write<std::uint16_t>(surface, composed, boxes[i]);
         break;
       default:
-        Write<std::uint8_t>(surface, composed, box);
+        Write<std::uint8_t>(surface, composed, boxes[i]);
         break;
     }
   }
   if (SDL_MUSTLOCK(surface)) sdl.SDL_UnlockSurface(surface);
-  for (int y = box.top; y < box.bottom; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y) * kScreenWidth;
-    std::copy(composed + row + box.left, composed + row + box.right,
-              shown_.begin() + row + box.left);
+  const int scale = layout_.scale;
+  std::array<SDL_Rect, ChangedBands::kMostBands> changed{};
+  for (int i = 0; i < count; ++i) {
+    const Box& box = boxes[i];
+    for (int y = box.top; y < box.bottom; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * kScreenWidth;
+      std::copy(composed + row + box.left, composed + row + box.right,
+                shown_.begin() + row + box.left);
+    }
+    changed[i] = {layout_.left + box.left * scale, layout_.top + box.top * scale,
+                  (box.right - box.left) * scale, (box.bottom - box.top) * scale};
   }
   if (whole) return sdl.SDL_UpdateWindowSurface(window_) == 0;
-  const int scale = layout_.scale;
-  SDL_Rect changed{layout_.left + box.left * scale, layout_.top + box.top * scale,
-                   (box.right - box.left) * scale, (box.bottom - box.top) * scale};
-  return sdl.SDL_UpdateWindowSurfaceRects(window_, &changed, 1) == 0;
+  return sdl.SDL_UpdateWindowSurfaceRects(window_, changed.data(), count) == 0;
 }
 
 }  // namespace host
