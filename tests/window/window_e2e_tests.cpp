@@ -1,7 +1,8 @@
 // desk16 in a real window, worked as a person works it: xdotool moves, clicks and types on a
 // virtual X server, and after every step the window's pixels, read back from the server, must
-// equal the headless shot of the same steps, pointer included, at scale 1 and 2. The endings
-// (Shutdown, closing the window, the error report) give the headless host's exit statuses.
+// equal the headless shot of the same steps, pointer included, at scale 1 and 2, and at 3 where
+// the window's partial frames could leave stale pixels. The endings (Shutdown, closing the
+// window, the error report) give the headless host's exit statuses.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -132,6 +133,52 @@ INSTANTIATE_TEST_SUITE_P(Scales, RealWindowTourTest, ::testing::Values(1, 2),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return "Scale" + std::to_string(info.param);
                          });
+
+// A window at scale 3, on a display large enough to hold it whole (1920x1440).
+class ScaleThreeWindowTest : public RealWindowTest {
+ protected:
+  ScaleThreeWindowTest() {
+    display_width_ = 2048;
+    display_height_ = 1536;
+  }
+};
+
+// The window sends only the bands of a frame that changed. Where one could leave stale pixels:
+// a dialog closing as the pointer crosses where it was, a dialog opening as its button springs
+// back far below it, the pointer jumping between bands, a dialog over the Control Panel window
+// and closing off it again. After every step the whole window must equal the headless shot.
+TEST_F(ScaleThreeWindowTest, OnlyTheChangedBandsAreSentAndNoStalePixelIsLeft) {
+  const std::vector<Step> steps = {
+      {"run-dialog", Act::kClick, 20, 467},
+      {"dialog-closed", Act::kKey, 0, 0, "escape", "Escape"},
+      {"pointer-where-the-dialog-was", Act::kMove, 200, 200},
+      {"pointer-across-to-its-corner", Act::kMove, 450, 295},
+      {"run-dialog-again", Act::kClick, 20, 467},
+      {"pointer-into-the-dialog", Act::kMove, 300, 240},
+      {"name-typed", Act::kType, 0, 0, "ab"},
+      {"enter-closes-the-dialog", Act::kKey, 0, 0, "enter", "Return"},
+      {"pointer-on-control-panel", Act::kMove, 200, 467},
+      {"control-panel-held", Act::kPress},
+      {"control-panel-released", Act::kRelease},
+      {"pointer-across-the-panel", Act::kMove, 120, 80},
+      {"run-dialog-over-the-panel", Act::kClick, 20, 467},
+      {"pointer-over-both", Act::kMove, 150, 180},
+      {"dialog-closed-over-the-panel", Act::kKey, 0, 0, "escape", "Escape"},
+      {"pointer-to-the-top-right", Act::kMove, 639, 0},
+  };
+  const Placement placement{3, 0, 0};
+  std::vector<std::string> names;
+  std::vector<Picture> shots;
+  ASSERT_EQ(RunHeadlessAtEveryMinute(TourScript(steps, "", names), names, shots), 0);
+
+  StartWindow({"--scale", "3"}, DataDir());
+  ASSERT_EQ(WaitForPicture(shots[0], placement, "scale3-start"), "");
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    Xdo(XdotoolArgs(steps[i], placement, window_));
+    ASSERT_EQ(WaitForPicture(shots[i + 1], placement, std::string("scale3-") + steps[i].name),
+              "");
+  }
+}
 
 // Resized, the window keeps the picture at the largest whole scale that fits, centred on black,
 // and the pointer still lands on the pixel it is over. Closing the window then ends the run as

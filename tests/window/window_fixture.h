@@ -45,6 +45,8 @@ struct Placement {
 class RealWindowTest : public ::testing::Test {
  protected:
   static constexpr int kDisplayWidth = 1600, kDisplayHeight = 1200;
+  // The virtual display's size; a fixture for larger windows sets another before SetUp.
+  int display_width_ = kDisplayWidth, display_height_ = kDisplayHeight;
 
   void SetUp() override;
 
