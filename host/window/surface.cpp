@@ -65,24 +65,53 @@ bool WindowPicture::UseSurface(SDL_Surface* surface) {
   return true;
 }
 
-template <class Pixel>
-void WindowPicture::Write(SDL_Surface* surface, const std::uint8_t* composed,
-                          const Box& box) const {
-  const int scale = layout_.scale;
+namespace {
+
+// Each screen pixel of `box` as a scale x scale block: one window row written pixel by pixel,
+// the rest of its block's rows copied from it. With the scale known when compiled (kScale > 0)
+// the block's pixels are written in one go rather than counted out; 0 takes `scale`.
+template <class Pixel, int kScale>
+void WriteBlocks(SDL_Surface* surface, const WindowLayout& layout,
+                 const std::array<std::uint32_t, 16>& mapped, const std::uint8_t* composed,
+                 const Box& box) {
+  const int scale = kScale > 0 ? kScale : layout.scale;
   const std::size_t row_bytes = sizeof(Pixel) * static_cast<std::size_t>(box.right - box.left) *
                                 static_cast<std::size_t>(scale);
   auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
   for (int y = box.top; y < box.bottom; ++y) {
     std::uint8_t* first_row =
-        pixels + static_cast<std::ptrdiff_t>(layout_.top + y * scale) * surface->pitch +
-        static_cast<std::ptrdiff_t>(layout_.left + box.left * scale) * sizeof(Pixel);
+        pixels + static_cast<std::ptrdiff_t>(layout.top + y * scale) * surface->pitch +
+        static_cast<std::ptrdiff_t>(layout.left + box.left * scale) * sizeof(Pixel);
     auto* out = reinterpret_cast<Pixel*>(first_row);
+    const std::uint8_t* in = composed + y * kScreenWidth;
     for (int x = box.left; x < box.right; ++x) {
-      const auto value = static_cast<Pixel>(mapped_[composed[y * kScreenWidth + x] & 15]);
-      for (int k = 0; k < scale; ++k) *out++ = value;
+      const auto value = static_cast<Pixel>(mapped[in[x] & 15]);
+      for (int k = 0; k < scale; ++k) out[k] = value;
+      out += scale;
     }
     for (int k = 1; k < scale; ++k)
       std::memcpy(first_row + k * surface->pitch, first_row, row_bytes);
+  }
+}
+
+}  // namespace
+
+template <class Pixel>
+void WindowPicture::Write(SDL_Surface* surface, const std::uint8_t* composed,
+                          const Box& box) const {
+  switch (layout_.scale) {
+    case 1:
+      WriteBlocks<Pixel, 1>(surface, layout_, mapped_, composed, box);
+      break;
+    case 2:
+      WriteBlocks<Pixel, 2>(surface, layout_, mapped_, composed, box);
+      break;
+    case 3:
+      WriteBlocks<Pixel, 3>(surface, layout_, mapped_, composed, box);
+      break;
+    default:
+      WriteBlocks<Pixel, 0>(surface, layout_, mapped_, composed, box);
+      break;
   }
 }
 
