@@ -659,6 +659,7 @@ bool SdlHost::Present() {
   window_needs_present_ = false;
   if (shown) {
     stats_.Presented(StatsClock::now(), presented);
+    stats_.Sent(picture_.last_sent(), picture_.last_whole());
     stats_.layout = picture_.layout();
     if (options_.kiosk) KeepPointerOnPicture();
   }

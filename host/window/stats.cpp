@@ -91,6 +91,16 @@ void WindowStats::Presented(StatsClock::time_point at, PictureState shown) {
   latency.Presented(at, shown);
 }
 
+void WindowStats::Sent(long long pixels, bool whole) {
+  const auto sent = static_cast<std::uint64_t>(std::max(pixels, 0LL));
+  pixels_sent += sent;
+  if (whole) {
+    ++whole_frames;
+  } else {
+    largest_partial = std::max(largest_partial, sent);
+  }
+}
+
 std::string WindowStats::Report(StatsClock::time_point ended, double cpu_seconds) const {
   double seconds = std::max(std::chrono::duration<double>(ended - started).count(), 1e-9);
   std::uint64_t rests = rests_to_clock + rests_ended_by_event;
@@ -103,6 +113,13 @@ std::string WindowStats::Report(StatsClock::time_point ended, double cpu_seconds
     report +=
         Format("  scale: %d drawable pixels a screen pixel (drawable %dx%d, window %dx%d)\n",
                layout.scale, layout.width, layout.height, layout.point_width, layout.point_height);
+    report += Format(
+        "  window pixels sent: %llu, %.0f a frame; whole-window frames: %llu; the largest other "
+        "frame: %llu\n",
+        static_cast<unsigned long long>(pixels_sent),
+        static_cast<double>(pixels_sent) / static_cast<double>(frames),
+        static_cast<unsigned long long>(whole_frames),
+        static_cast<unsigned long long>(largest_partial));
   }
   report += Format("  polls: %llu, %.1f per second\n", static_cast<unsigned long long>(polls),
                    static_cast<double>(polls) / seconds);

@@ -63,11 +63,15 @@ struct WindowStats {
   // Rests begun while a pointer input waited for the driver's next calls (which the desktop was
   // not making: it polled only the keyboard).
   std::uint64_t rests_with_input_waiting = 0;
+  // The window pixels handed to the window system, over every frame; the frames that were the
+  // whole window; the most pixels one of the other frames sent.
+  std::uint64_t pixels_sent = 0, whole_frames = 0, largest_partial = 0;
   InputLatency latency;
   WindowLayout layout;  // as the last frame was presented: the scale in use, in drawable pixels
 
   void Rested(RestEnd end);
   void Presented(StatsClock::time_point at, PictureState shown);
+  void Sent(long long pixels, bool whole);
   // The lines --stats prints at exit, for a run that ended at `ended` having used `cpu_seconds`
   // of processor time.
   std::string Report(StatsClock::time_point ended, double cpu_seconds) const;

@@ -164,7 +164,13 @@ bool WindowPicture::Show(const std::uint8_t* composed, bool whole) {
     changed[i] = {layout_.left + box.left * scale, layout_.top + box.top * scale,
                   (box.right - box.left) * scale, (box.bottom - box.top) * scale};
   }
-  if (whole) return sdl.SDL_UpdateWindowSurface(window_) == 0;
+  last_whole_ = whole;
+  if (whole) {
+    last_sent_ = static_cast<long long>(surface->w) * surface->h;
+    return sdl.SDL_UpdateWindowSurface(window_) == 0;
+  }
+  last_sent_ = 0;
+  for (int i = 0; i < count; ++i) last_sent_ += static_cast<long long>(changed[i].w) * changed[i].h;
   return sdl.SDL_UpdateWindowSurfaceRects(window_, changed.data(), count) == 0;
 }
 

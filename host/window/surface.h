@@ -28,6 +28,10 @@ class WindowPicture {
   const WindowLayout& layout() const { return layout_; }
   // Shows `composed` (640x480 colour indices). False when nothing needed showing.
   bool Show(const std::uint8_t* composed, bool whole);
+  // The window pixels the last Show handed to the window system, and whether it was the whole
+  // window.
+  long long last_sent() const { return last_sent_; }
+  bool last_whole() const { return last_whole_; }
 
  private:
   template <class Pixel>
@@ -41,6 +45,8 @@ class WindowPicture {
   int shown_width_ = 0, shown_height_ = 0;  // 0: as large as the surface
   int drawable_width_ = 0, drawable_height_ = 0, point_width_ = 0, point_height_ = 0;
   std::array<std::uint32_t, 16> mapped_{};
+  long long last_sent_ = 0;
+  bool last_whole_ = false;
   std::vector<std::uint8_t> shown_ = std::vector<std::uint8_t>(kFramePixels);
 };
 
