@@ -516,7 +516,20 @@ void SdlHost::HandleWindowEvent(const SDL_WindowEvent& window) {
     NoteWindowedPlace();
   }
   size_may_have_changed_ = true;
-  window_needs_present_ = true;
+  // The whole window is painted again where its pixels may be gone or laid out anew; the pointer
+  // coming in or going out and the focus moving lose none, and at scale 3 a whole present is
+  // over 10 MB for the X server to copy.
+  switch (window.event) {
+    case SDL_WINDOWEVENT_ENTER:
+    case SDL_WINDOWEVENT_LEAVE:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_TAKE_FOCUS:
+      break;
+    default:
+      window_needs_present_ = true;
+      break;
+  }
 }
 
 // The layout follows the size the window really has, which is not always what SDL believes: a

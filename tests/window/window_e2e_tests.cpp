@@ -8,6 +8,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,43 @@ TEST_F(RealWindowTest, StatsNameTheScaleInDrawablePixels) {
                 "  scale: 2 drawable pixels a screen pixel (drawable 1280x960, window 1280x960)\n"),
             std::string::npos)
       << Desk16Errors();
+}
+
+// A frame sends only the bands that changed, and the pointer coming into the window or leaving
+// it (or the focus going with it) sends nothing more: --stats counts the window pixels sent. At
+// scale 2 Run's dialog opens as its button springs back far below it: one box over both would
+// be at least 453x308 screen pixels; the dialog and the button are under a third of that.
+TEST_F(RealWindowTest, AFrameSendsOnlyTheBandsThatChanged) {
+  const std::vector<Step> steps = {{"run-dialog", Act::kClick, 20, 467},
+                                   {"dialog-closed", Act::kKey, 0, 0, "escape", "Escape"}};
+  const Placement placement{2, 0, 0};
+  std::vector<std::string> names;
+  std::vector<Picture> shots;
+  ASSERT_EQ(RunHeadlessAtEveryMinute(TourScript(steps, "", names), names, shots), 0);
+  StartWindow({"--scale", "2", "--stats"}, DataDir());
+  ASSERT_EQ(WaitForPicture(shots[0], placement, "bands-start"), "");
+  for (int i = 0; i < 10; ++i) {
+    Xdo({"mousemove", std::to_string(kDisplayWidth - 1), std::to_string(kDisplayHeight - 1)});
+    Xdo({"mousemove", "--window", std::to_string(window_), "300", "200"});
+  }
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    Xdo(XdotoolArgs(steps[i], placement, window_));
+    ASSERT_EQ(WaitForPicture(shots[i + 1], placement, std::string("bands-") + steps[i].name), "");
+  }
+  std::string error;
+  ASSERT_TRUE(x_.AskToClose(window_, error)) << error;
+  EXPECT_EQ(ExitStatus(), 0) << Desk16Errors();
+  std::smatch m;
+  const std::string stats = Desk16Errors();
+  ASSERT_TRUE(std::regex_search(
+      stats, m, std::regex("window pixels sent: \\d+, \\d+ a frame; whole-window frames: (\\d+); "
+                           "the largest other frame: (\\d+)")))
+      << stats;
+  // The first frame is whole, and the window's mapping may paint it again; twenty crossings of
+  // its edge would be twenty more.
+  EXPECT_LE(std::stol(m[1]), 3) << stats;
+  const long one_box = 453L * 308 * 2 * 2;
+  EXPECT_LT(std::stol(m[2]), one_box / 2) << stats;
 }
 
 // Full screen that no window manager grants (Xvfb has none) leaves the window at its size, while
