@@ -404,35 +404,77 @@ def run_timed(argv, runs=10, **kwargs):
     return {"ms": median(times)}
 
 
+# The functions whose inclusive counts the instruction rows are made of: (source file in the
+# checkout, the function's name as callgrind_annotate writes it, up to its argument list).
+# Overloads of one name are all taken (none of them calls another).
+CALLGRIND_FUNCTIONS = {
+    "desktop": ("shell/desktop.cpp", "DrawDesktop("),
+    "host_polls": ("host/headless_host.cpp", "host::HeadlessHost::Poll("),
+    "png": ("host/png.cpp", "host::WriteIndexedPng("),
+    "mode_set": ("gfx/screen.cpp", "SetGraphicsMode("),
+    "restore": ("gfx/screen.cpp", "RestoreRect("),
+}
+DRAWING_SERVICES = ["PlotPixel(", "DrawLine(", "FillBox(", "RestoreRect(", "SaveRect(",
+                    "PrintText("]
+
+
+def inclusive_counts(annotated):
+    """Each function's inclusive count from `callgrind_annotate --inclusive=yes --auto=no`, by
+    (source file, signature). A function is listed once under its own file, with its object in
+    brackets; the lines without one are the parts of it inlined from other files (headers),
+    already inside that count, and are left out. A function listed twice under its own file
+    would be counted twice, and stops the measuring instead."""
+    counts = {}
+    for line in annotated.splitlines():
+        found = re.match(r"\s*([\d,]+) \(\s*[\d.]+%\)\s+(/[^:]+):(.+) \[/[^\]]+\]$", line)
+        if not found:
+            continue
+        key = (found.group(2), found.group(3))
+        if key in counts:
+            raise RuntimeError(f"callgrind_annotate lists {key[0]}:{key[1]} twice")
+        counts[key] = int(found.group(1).replace(",", ""))
+    return counts
+
+
+def function_count(counts, source, name):
+    """The inclusive count of the function `name...` (every overload) defined in `source`. The
+    compiler's clones of a part of it (`[clone .cold]`) are inside the function's own count."""
+    matched = [count for (file, signature), count in counts.items()
+               if file.endswith("/" + source) and signature.startswith(name)
+               and "[clone " not in signature]
+    if not matched:
+        raise RuntimeError(f"callgrind_annotate lists no {name}...) in {source}")
+    return sum(matched)
+
+
 def callgrind(binary, pixel_count, scratch):
     script = scratch / "shoot-once.script"
     script.write_text("shot start.png\n")
     out = scratch / "callgrind.out"
+    out.unlink(missing_ok=True)
     subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", binary,
                     "--headless", "--data", str(DATA), str(script)], cwd=scratch, check=True,
                    capture_output=True)
-    annotated = subprocess.run(["callgrind_annotate", "--inclusive=yes", "--threshold=100",
-                                str(out)], capture_output=True, text=True, check=True).stdout
-    inclusive = {}
-    for line in annotated.splitlines():
-        found = re.match(r"\s*([\d,]+) \(\s*[\d.]+%\)\s+(\S+?):(?:[\w:]+::)?(\w+)\(", line)
-        if found:
-            key = (Path(found.group(2)).name, found.group(3))
-            inclusive[key] = inclusive.get(key, 0) + int(found.group(1).replace(",", ""))
+    # Without the annotated sources: their lines carry counts too, and are no function's own.
+    annotated = subprocess.run(["callgrind_annotate", "--inclusive=yes", "--auto=no",
+                                "--threshold=100", str(out)], capture_output=True, text=True,
+                               check=True).stdout
+    counts = inclusive_counts(annotated)
     total = int(re.search(r"([\d,]+) \(100.0%\)\s+PROGRAM TOTALS", annotated).group(1)
                 .replace(",", ""))
-    services = ["PlotPixel", "DrawLine", "FillBox", "RestoreRect", "SaveRect", "PrintText"]
-    drawing = sum(inclusive.get(("screen.cpp", name), 0) for name in services)
+    figures = {name: function_count(counts, *where)
+               for name, where in CALLGRIND_FUNCTIONS.items()}
+    # A service that never ran is not listed: it drew nothing.
+    figures["drawing"] = sum(function_count(counts, "gfx/screen.cpp", name)
+                             for name in DRAWING_SERVICES
+                             if any(file.endswith("/gfx/screen.cpp") and sig.startswith(name)
+                                    for file, sig in counts))
     counted = subprocess.run([pixel_count, str(DATA)], capture_output=True, text=True).stdout
-    written = int(re.search(r"written\t(\d+)", counted).group(1))
-    restore_pixels = int(re.search(r"RestoreRect\t\d+\t(\d+)", counted).group(1))
-    return {"total": total, "drawing": drawing, "written": written,
-            "restore": inclusive.get(("screen.cpp", "RestoreRect"), 0),
-            "restore_pixels": restore_pixels,
-            "desktop": inclusive.get(("desktop.cpp", "DrawDesktop"), 0),
-            "png": inclusive.get(("png.cpp", "WriteIndexedPng"), 0),
-            "mode_set": inclusive.get(("screen.cpp", "SetGraphicsMode"), 0),
-            "counts": counted}
+    figures["written"] = int(re.search(r"written\t(\d+)", counted).group(1))
+    figures["restore_pixels"] = int(re.search(r"RestoreRect\t\d+\t(\d+)", counted).group(1))
+    figures["total"] = total
+    figures["counts"] = counted
+    return figures
 
 
 def google_benchmark(bench):
@@ -603,8 +645,9 @@ def report(build, figures):
         f"| start-up headless: process start to the desktop drawn and the run ended (median of "
         f"10) | {figures['headless']['ms']:.1f} ms | | |",
         f"| instructions, headless run that starts, shoots once and ends | {cg['total']:,} "
-        f"(drawing the desktop {cg['desktop'] - cg['png']:,}; the shot's PNG {cg['png']:,}) "
-        "| | |",
+        f"(the desktop's own work {cg['desktop'] - cg['host_polls']:,}, of which the screen "
+        f"services {cg['drawing']:,}; the headless host's polls {cg['host_polls']:,}, of which "
+        f"the shot's PNG {cg['png']:,}) | | |",
         f"| drawing: the screen services' instructions per pixel written | {cg['drawing']:,} / "
         f"{cg['written']:,} = {per_pixel:.2f} (the background {cg['restore']:,} / "
         f"{cg['restore_pixels']:,} = {cg['restore'] / cg['restore_pixels']:.2f}) | at most 4 | "
@@ -653,9 +696,14 @@ def report(build, figures):
         "the headless figure is the wall time of `B/desk16 --headless --data data EMPTY` "
         "(an empty script ends at the first poll, once the desktop is drawn).",
         "- Instructions: `valgrind --tool=callgrind B/desk16 --headless --data data S` with S "
-        "holding `shot start.png`, read with `callgrind_annotate --inclusive=yes`. Drawing is "
+        "holding `shot start.png`, read with `callgrind_annotate --inclusive=yes --auto=no`: "
+        "each figure is the inclusive count of one function as listed under its own source "
+        "file (never the parts inlined from headers, listed apart, nor a second listing, which "
+        "stops the run). The desktop's own work is `DrawDesktop` (shell/desktop.cpp) less the "
+        "headless host's polls made from inside it (`HeadlessHost::Poll`: the script's steps, "
+        "the shot, its PNG `WriteIndexedPng`). Drawing is "
         "the inclusive count of the screen services that write pixels (PlotPixel, DrawLine, "
-        "FillBox, RestoreRect, SaveRect, PrintText); the pixels they write come from "
+        "FillBox, RestoreRect, SaveRect, PrintText, in gfx/screen.cpp); the pixels they write come from "
         "`B/bench/desk16_pixel_count data`, which runs the same start-up with those services "
         "wrapped and counted (the mode switch's clear of the screen is counted in neither):",
         "",
