@@ -20,13 +20,13 @@
 #include "host/keyboard_pointer.h"
 #include "host/key_queue.h"
 #include "host/local_clock.h"
-#include "host/headless_host.h"
 #include "host/recorder.h"
 #include "host/web/page_capture.h"
 #include "host/pointer_queue.h"
 #include "host/run.h"
 #include "host/web/dom_keys.h"
 #include "host/web/page.h"
+#include "host/web/show.h"
 #include "platform/machine.h"
 
 namespace host::web {
@@ -94,17 +94,9 @@ class WebHost : public platform::HostPort {
   std::string CaptureName() const;
   bool PlayPoll();
 
- public:
-  void PlayAtStart(Script script, bool recording) {
-    play_script_ = std::move(script);
-    play_recording_ = recording;
-    play_waiting_ = true;
-  }
-
  private:
-  Script play_script_;
-  bool play_recording_ = false, play_waiting_ = false, stop_play_ = false;
-  std::unique_ptr<HeadlessHost> player_;
+  bool stop_play_ = false;
+  std::unique_ptr<Show> player_;
   double play_started_ms_ = 0;
 
   bool running_ = false;
@@ -144,13 +136,9 @@ void WebHost::Begin() {
   platform::TheMachine().clock().Set(clock_.Now());
   recording_.clear();
   recorder_.reset();
-  if (play_waiting_) {
-    play_waiting_ = false;
+  player_ = TakeShow();
+  if (player_) {
     stop_play_ = false;
-    HeadlessOptions watch;
-    watch.watch_only = true;
-    watch.paced_by_clock = play_recording_;
-    player_ = std::make_unique<HeadlessHost>(std::move(play_script_), watch);
     player_->Start();
     play_started_ms_ = page::Now();
     running_ = true;
@@ -386,10 +374,6 @@ WebHost& TheHost() {
 }
 
 }  // namespace
-
-void PlayAtStart(Script script, bool recording) {
-  TheHost().PlayAtStart(std::move(script), recording);
-}
 
 void RunPage(std::optional<platform::ClockReading> start, bool kiosk) {
   page::Open();

@@ -4,7 +4,6 @@
 
 #include <optional>
 
-#include "host/script_store.h"
 #include "platform/clock.h"
 
 namespace host::web {
@@ -14,11 +13,8 @@ namespace host::web {
 // again. Call it in the directory that holds the icon files. With `start`, the clock starts
 // from that reading when the page opens and runs from there; otherwise it is the local time.
 // With `kiosk` (?kiosk), an end starts the desktop afresh at once, without the message.
+// The first run begins by showing the script prepared for it (?play=, host/web/show.h) at its
+// pace, taking no input meanwhile but Escape, which ends the showing; that run is not recorded.
 [[noreturn]] void RunPage(std::optional<platform::ClockReading> start, bool kiosk = false);
-
-// Before RunPage: the first run shows `script` (?play=) at its pace (a recording's, by its clock
-// lines, when `recording`) before the desktop goes on live, taking no input meanwhile but Escape,
-// which ends the showing. That run is not recorded.
-void PlayAtStart(Script script, bool recording);
 
 }  // namespace host::web
