@@ -25,17 +25,27 @@ include(${CMAKE_SOURCE_DIR}/cmake/core.cmake)
 set(PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 set(SINGLE_DIR ${CMAKE_BINARY_DIR}/single)
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/web/*.cpp)
-# The web host, compiled once and linked twice: the page's program, and the one-file page's.
+# Showing a script (?play=) needs the headless runner; only one of the page's programs has it.
+set(SHOW_SOURCES ${CMAKE_SOURCE_DIR}/host/web/show.cpp ${CMAKE_SOURCE_DIR}/host/web/no_show.cpp
+    ${CMAKE_SOURCE_DIR}/host/web/watch_only_steps.cpp)
+list(REMOVE_ITEM WEB_SOURCES ${SHOW_SOURCES})
+# The web host, compiled once and linked into each of the page's programs.
 add_library(desk16_web_host OBJECT ${WEB_SOURCES} ${CMAKE_SOURCE_DIR}/host/run.cpp
             ${CMAKE_SOURCE_DIR}/host/frame.cpp ${CMAKE_SOURCE_DIR}/host/pointer.cpp
             ${CMAKE_SOURCE_DIR}/host/pointer_queue.cpp ${CMAKE_SOURCE_DIR}/host/local_clock.cpp
             ${CMAKE_SOURCE_DIR}/host/key_queue.cpp ${CMAKE_SOURCE_DIR}/host/clock_reading.cpp
             ${CMAKE_SOURCE_DIR}/host/recorder.cpp
             ${CMAKE_SOURCE_DIR}/host/announcer.cpp ${CMAKE_SOURCE_DIR}/host/screen_text.cpp
-            ${CMAKE_SOURCE_DIR}/host/headless_host.cpp ${CMAKE_SOURCE_DIR}/host/script.cpp
-            ${CMAKE_SOURCE_DIR}/host/script_store.cpp ${CMAKE_SOURCE_DIR}/host/message_text.cpp
-            ${CMAKE_SOURCE_DIR}/host/keyboard_pointer.cpp)
+            ${CMAKE_SOURCE_DIR}/host/script.cpp ${CMAKE_SOURCE_DIR}/host/script_store.cpp
+            ${CMAKE_SOURCE_DIR}/host/message_text.cpp ${CMAKE_SOURCE_DIR}/host/keyboard_pointer.cpp)
 target_link_libraries(desk16_web_host PUBLIC desk16_system)
+# The script runner, watch-only, for the program that shows scripts.
+add_library(desk16_web_show OBJECT ${CMAKE_SOURCE_DIR}/host/web/show.cpp
+            ${CMAKE_SOURCE_DIR}/host/web/watch_only_steps.cpp
+            ${CMAKE_SOURCE_DIR}/host/headless_host.cpp)
+target_link_libraries(desk16_web_show PUBLIC desk16_system)
+add_library(desk16_web_no_show OBJECT ${CMAKE_SOURCE_DIR}/host/web/no_show.cpp)
+target_link_libraries(desk16_web_no_show PUBLIC desk16_system)
 
 # Every wait of the desktop is a poll that suspends the program and lets the browser run: full
 # ASYNCIFY, since the event loop reaches the polls through indirect calls too (the mouse driver's
@@ -72,42 +82,54 @@ foreach(icon ${ICON_FILES})
   list(APPEND PAGE_LINK_OPTIONS "SHELL:--embed-file ${icon}@/data/${icon_name}")
 endforeach()
 
-# desk16_page_program(TARGET DIR [LINK_OPTIONS...]): DIR/desk16.js and its program.
-function(desk16_page_program target dir)
-  add_executable(${target} $<TARGET_OBJECTS:desk16_web_host>)
+# desk16_page_program(TARGET NAME DIR SHOW [LINK_OPTIONS...]): DIR/NAME.js and its program,
+# with the script runner (SHOW desk16_web_show) or without it (desk16_web_no_show).
+function(desk16_page_program target name dir show)
+  add_executable(${target} $<TARGET_OBJECTS:desk16_web_host> $<TARGET_OBJECTS:${show}>)
   target_link_libraries(${target} PRIVATE desk16_system)
-  set_target_properties(${target} PROPERTIES OUTPUT_NAME desk16 SUFFIX ".js"
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name} SUFFIX ".js"
                         RUNTIME_OUTPUT_DIRECTORY ${dir})
   target_link_options(${target} PRIVATE ${PAGE_LINK_OPTIONS} ${ARGN})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ICON_FILES})
 endfunction()
 
-desk16_page_program(desk16 ${PAGE_DIR})
+# The page loads one of two programs, by its URL (page.js): desk16.js, all that the page needs
+# but showing a script, so that the first frame fetches as little as it can; and desk16-play.js,
+# the same with the script runner, for ?play=.
+desk16_page_program(desk16 desk16 ${PAGE_DIR} desk16_web_no_show)
+desk16_page_program(desk16_play desk16-play ${PAGE_DIR} desk16_web_show)
 
-# The page as one file, single/desk16.html: the page's script and the program (with the icon
-# files) inside it, so that it runs opened from a file, where a page may fetch nothing.
-desk16_page_program(desk16_single_program ${CMAKE_BINARY_DIR}/single-program -sSINGLE_FILE=1)
+# The page as one file, single/desk16.html: the page's script and the program that shows
+# scripts too (with the icon files) inside it, so that it runs opened from a file, where a page
+# may fetch nothing.
+desk16_page_program(desk16_single_program desk16 ${CMAKE_BINARY_DIR}/single-program
+                    desk16_web_show -sSINGLE_FILE=1)
 add_custom_command(
   OUTPUT ${SINGLE_DIR}/desk16.html
   COMMAND ${CMAKE_COMMAND} -DINDEX=${CMAKE_SOURCE_DIR}/host/web/index.html
           -DPAGE_SCRIPT=${CMAKE_SOURCE_DIR}/host/web/page.js
+          -DCAPTURE_SCRIPT=${CMAKE_SOURCE_DIR}/host/web/capture.js
           -DPROGRAM=${CMAKE_BINARY_DIR}/single-program/desk16.js -DOUT=${SINGLE_DIR}/desk16.html
           -P ${CMAKE_SOURCE_DIR}/host/web/single_file.cmake
   DEPENDS desk16_single_program ${CMAKE_SOURCE_DIR}/host/web/index.html
-          ${CMAKE_SOURCE_DIR}/host/web/page.js ${CMAKE_SOURCE_DIR}/host/web/single_file.cmake
+          ${CMAKE_SOURCE_DIR}/host/web/page.js ${CMAKE_SOURCE_DIR}/host/web/capture.js
+          ${CMAKE_SOURCE_DIR}/host/web/single_file.cmake
   COMMENT "Building the page as one file, ${SINGLE_DIR}/desk16.html")
 add_custom_target(desk16_single_file ALL DEPENDS ${SINGLE_DIR}/desk16.html)
 
 foreach(page_file index.html manifest.webmanifest sw.js)
   configure_file(${CMAKE_SOURCE_DIR}/host/web/${page_file} ${PAGE_DIR}/${page_file} COPYONLY)
 endforeach()
-add_custom_command(
-  OUTPUT ${PAGE_DIR}/page.js
-  COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/host/web/page.js -DOUT=${PAGE_DIR}/page.js
-          -P ${CMAKE_SOURCE_DIR}/host/web/lean_script.cmake
-  DEPENDS ${CMAKE_SOURCE_DIR}/host/web/page.js ${CMAKE_SOURCE_DIR}/host/web/lean_script.cmake
-  COMMENT "The page's script without its comments")
-add_custom_target(desk16_page_script ALL DEPENDS ${PAGE_DIR}/page.js)
+# The page's scripts without their comments.
+foreach(script page.js capture.js)
+  add_custom_command(
+    OUTPUT ${PAGE_DIR}/${script}
+    COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/host/web/${script} -DOUT=${PAGE_DIR}/${script}
+            -P ${CMAKE_SOURCE_DIR}/host/web/lean_script.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/host/web/${script} ${CMAKE_SOURCE_DIR}/host/web/lean_script.cmake
+    COMMENT "The page's ${script} without its comments")
+endforeach()
+add_custom_target(desk16_page_script ALL DEPENDS ${PAGE_DIR}/page.js ${PAGE_DIR}/capture.js)
 
 # The app icons the manifest names: the window's application icon (run.ico by whole factors).
 find_program(DESK16_PYTHON NAMES python3 REQUIRED)

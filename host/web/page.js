@@ -68,8 +68,12 @@
   const kiosk = parameters.has('kiosk');
   if (kiosk) programArguments.push('--kiosk');
   // play=URL: the script at URL is shown at its pace before the desktop goes on live (fetched
-  // and checked by the program, which gets it as --play).
-  if (parameters.has('play')) programArguments.push('--play', parameters.get('play'));
+  // and checked by the program, which gets it as --play). Only desk16-play.js, the program with
+  // the script runner, shows scripts; desk16.js, without it, is what the first frame of every
+  // other visit waits for.
+  const showing = parameters.has('play');
+  if (showing) programArguments.push('--play', parameters.get('play'));
+  const programName = showing ? 'desk16-play' : 'desk16';
   //   keyboard-pointer           F2, F3, F4 and F8 work the pointer (they do anyway once the
   //                              canvas has been reached by the keyboard, as a screen reader
   //                              reaches it, rather than by a click or a tap)
@@ -310,6 +314,7 @@
       if (status.firstFrameMs === null) {
         status.firstFrameMs = now;
         loading.hidden = true;
+        loadCapture();
       }
       status.frames++;
       status.frameTimes.push(now);
@@ -347,24 +352,39 @@
     },
   };
 
-  // The program, fetched by hand so that a missing or damaged one says what is wrong with it.
-  // A page built as one file carries the program inside its script instead.
-  function instantiateWasm(imports, receive) {
-    fetch('desk16.wasm', { credentials: 'same-origin' })
+  // The program, fetched by hand so that a missing or damaged one says what is wrong with it;
+  // its fetch begins at once, beside its script's. A page built as one file carries the program
+  // inside its script instead.
+  function fetchProgram() {
+    const file = programName + '.wasm';
+    return fetch(file, { credentials: 'same-origin' })
       .then((response) => {
         if (!response.ok) {
-          throw new Error(`desk16.wasm: HTTP ${response.status} ${response.statusText}`.trim());
+          throw new Error(`${file}: HTTP ${response.status} ${response.statusText}`.trim());
         }
         return response.arrayBuffer();
       }, (error) => {
-        throw new Error('desk16.wasm could not be fetched (' + error.message + ')');
-      })
-      .then((bytes) => WebAssembly.instantiate(bytes, imports).catch((error) => {
-        throw new Error('desk16.wasm is damaged (' + error.message + ')');
+        throw new Error(file + ' could not be fetched (' + error.message + ')');
+      });
+  }
+  function instantiateWasm(bytes, imports, receive) {
+    bytes
+      .then((program) => WebAssembly.instantiate(program, imports).catch((error) => {
+        throw new Error(programName + '.wasm is damaged (' + error.message + ')');
       }))
       .then((result) => receive(result.instance, result.module))
       .catch((error) => fail('could not start', error));
     return {};
+  }
+
+  // The shot and rec buttons and PrintScreen (capture.js), which the first frame does not wait
+  // for. A page built as one file has them inside it.
+  function loadCapture() {
+    if (globalThis.desk16SingleFile) return;
+    const script = document.createElement('script');
+    script.src = 'capture.js';
+    script.onerror = () => console.warn('desk16: capture.js could not be loaded: no shot or rec');
+    document.body.append(script);
   }
 
   globalThis.Module = {
@@ -382,7 +402,15 @@
       fail('stopped', what);
     },
   };
-  if (!globalThis.desk16SingleFile) Module.instantiateWasm = instantiateWasm;
+  if (!globalThis.desk16SingleFile) {
+    const bytes = fetchProgram();
+    bytes.catch(() => {});  // said once the program's script asks for it
+    Module.instantiateWasm = (imports, receive) => instantiateWasm(bytes, imports, receive);
+    const script = document.createElement('script');
+    script.src = programName + '.js';
+    script.onerror = () => desk16Page.loadFailed(script.src.replace(/.*\//, ''));
+    document.body.append(script);
+  }
 
   // Once the page has loaded, the service worker keeps a copy of it for visits with no network
   // (sw.js). A page opened from a file has no worker, and needs none.
@@ -398,8 +426,8 @@
   // Whatever escapes the program (a trap, an exception nobody caught) stops the page with a
   // message, not a frozen canvas.
   window.addEventListener('error', (event) => {
-    if (status.state === 'loading' && /desk16\.js$/.test(event.filename || '')) {
-      fail('could not start: desk16.js is damaged', event.message);
+    if (status.state === 'loading' && /desk16(-play)?\.js$/.test(event.filename || '')) {
+      fail(`could not start: ${programName}.js is damaged`, event.message);
     } else {
       fail('stopped', event.error || event.message);
     }

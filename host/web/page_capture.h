@@ -1,14 +1,13 @@
 // What the page keeps of a session: two small buttons beside the canvas (a screenshot, the
-// recording so far) and the PrintScreen key, each answered with a download.
+// recording so far) and the PrintScreen key, each answered with a download. The buttons and the
+// key are the page's (capture.js, which page.js loads after the first frame); the program makes
+// the downloads.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 namespace host::web::capture {
-
-// Puts the buttons on the page and listens for PrintScreen.
-void Open();
 
 constexpr int kScreenshotWanted = 1, kRecordingWanted = 2;
 // What was asked for since the last call (kScreenshotWanted, kRecordingWanted), and forgets it.

@@ -377,7 +377,6 @@ WebHost& TheHost() {
 
 void RunPage(std::optional<platform::ClockReading> start, bool kiosk) {
   page::Open();
-  capture::Open();
   WebHost& host = TheHost();
   host.clock().Start(start);
   Listen(host);

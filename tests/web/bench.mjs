@@ -44,18 +44,32 @@ async function sizes() {
   }
   rows.push(`| the first frame's files together | ${total} bytes gzipped (${(total / 1024).toFixed(1)} KiB) |`);
   let after = 0;
-  for (const file of ['sw.js', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png']) {
-    after += (await size(file)).gzipped;
-  }
-  rows.push(`| after the first frame: sw.js, the manifest, two icons | ${after} bytes gzipped |`);
+  const later = ['capture.js', 'sw.js', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+  for (const file of later) after += (await size(file)).gzipped;
+  rows.push(`| after the first frame: ${later.join(', ')} | ${after} bytes gzipped |`);
+  let play = 0;
+  for (const file of ['desk16-play.js', 'desk16-play.wasm']) play += (await size(file)).gzipped;
+  rows.push(`| for ?play=, in place of desk16.js and desk16.wasm: desk16-play.js and desk16-play.wasm | ${play} bytes gzipped |`);
   return rows;
 }
 
+// The time of each first frame, and the files the page fetched before it (they must be the four
+// that sizes() weighs).
 async function firstFrames(browser) {
   const times = [];
   for (let i = 0; i < Number(options.loads); ++i) {
     const { context, page } = await openPage(browser, options.url, { realClock: true });
-    times.push(await page.evaluate(() => desk16.firstFrameMs));
+    const { first, fetched } = await page.evaluate(() => ({
+      first: desk16.firstFrameMs,
+      fetched: performance.getEntriesByType('resource')
+        .filter((entry) => entry.startTime <= desk16.firstFrameMs)
+        .map((entry) => new URL(entry.name).pathname.replace(/.*\//, '')),
+    }));
+    const expected = ['desk16.js', 'desk16.wasm', 'page.js'];
+    if (JSON.stringify([...fetched].sort()) !== JSON.stringify(expected)) {
+      throw new Error(`the first frame fetched ${fetched.join(', ')}, not ${expected.join(', ')}`);
+    }
+    times.push(first);
     await context.close();
   }
   return times;

@@ -260,16 +260,21 @@ const kLoadFailures = [
   { file: 'desk16.js', answer: { status: 404 }, says: /desk16\.js could not be loaded/ },
   { file: 'desk16.js', answer: { status: 200, contentType: 'text/javascript', body: 'var Module = {' },
     says: /desk16\.js is damaged/ },
+  // ?play= loads the program that shows scripts instead.
+  { file: 'desk16-play.wasm', query: '?play=show.script', answer: { status: 404 },
+    says: /desk16-play\.wasm: HTTP 404/ },
+  { file: 'desk16-play.js', query: '?play=show.script', answer: { status: 404 },
+    says: /desk16-play\.js could not be loaded/ },
 ];
 describe('a program that does not arrive whole', { concurrency: true }, () => {
-  for (const { file, answer, says } of kLoadFailures) {
+  for (const { file, query = '', answer, says } of kLoadFailures) {
     test(`${file} answered with ${answer.body ? 'damaged contents' : 'HTTP ' + answer.status}: the page says what failed`, async () => {
       const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
       const failing = await context.newPage();
       const lines = [];
       failing.on('console', (message) => lines.push(message.text()));
       await failing.route(`**/${file}`, (route) => route.fulfill(answer));
-      await failing.goto(options.url);
+      await failing.goto(options.url + query);
       await failing.waitForFunction(() => desk16.state === 'failed', null, { timeout: kSettleMs });
       const shown = await failing.locator('#failed').innerText();
       assert.match(shown, says);
@@ -492,6 +497,29 @@ describe('?play=', { concurrency: true }, () => {
   });
 });
 
+// What the page fetches before its first frame: the page's script and one program, the one
+// without the script runner unless a script is to be shown; the capture's script comes after.
+describe('the first frame', { concurrency: true }, () => {
+  const kFetches = [
+    { query: '', before: ['desk16.js', 'desk16.wasm', 'page.js'] },
+    { query: '?play=' + encodeURIComponent('data:text/plain,wait 10\n'),
+      before: ['desk16-play.js', 'desk16-play.wasm', 'page.js'] },
+  ];
+  for (const { query, before } of kFetches) {
+    test(`with ${query ? '?play=' : 'no parameters'} the first frame waits for ${before.join(', ')} only`, async () => {
+      const { context, page: opened } = await openPage(browser, options.url + query, { realClock: true });
+      await opened.waitForFunction(() => typeof desk16Capture === 'object', null, { timeout: kSettleMs });
+      const fetched = await opened.evaluate(() => performance.getEntriesByType('resource').map(
+          (entry) => [new URL(entry.name).pathname.replace(/.*\//, ''), entry.startTime]));
+      const first = await opened.evaluate(() => desk16.firstFrameMs);
+      const names = (list) => list.map(([name]) => name).filter((name) => name !== 'sw.js').sort();
+      assert.deepEqual(names(fetched.filter(([, at]) => at <= first)), before);
+      assert.deepEqual(names(fetched.filter(([, at]) => at > first)), ['capture.js']);
+      await context.close();
+    });
+  }
+});
+
 // A played script with a bad line: the line the headless host writes for it, on the console, and
 // the desktop starts as without ?play=.
 test('?play= with a bad line says so as the headless host does, and the desktop starts', async () => {
@@ -668,6 +696,16 @@ test('the page as one file, opened from file://, reaches the desktop and Shutdow
   await context.close();
 });
 
+// The one file shows a script too: it carries the program with the script runner.
+test('the page as one file, opened from file://, shows a ?play= script', { skip: !options['single-file'] }, async () => {
+  const script = 'clock 13:07:00.00 12-22-2026\nwait 10\nmove 20 467\nwait 10\nclick 20 467\nwait 50\n';
+  const url = pathToFileURL(options['single-file']).href + '?play=' +
+      encodeURIComponent('data:text/plain,' + encodeURIComponent(script));
+  const { context, page: opened } = await openPage(browser, url, { width: 1400, height: 1000 });
+  await waitForShot(opened, 'run-dialog', screenOf);
+  await context.close();
+});
+
 // After one visit the page loads with no network, and the browser can install it as an app. The
 // page comes from a server of this test's own, which then goes away.
 test('after one visit the page loads with no server, and it can be installed', { skip: !options['page-dir'] }, async () => {
@@ -699,6 +737,10 @@ test('after one visit the page loads with no server, and it can be installed', {
   await visited.waitForFunction(() => globalThis.desk16?.frames > 0, null, { timeout: 60000 });
   await waitForShot(visited, 'desktop', canvasOf);
   assert.equal(await visited.evaluate(() => fetch('index.html', { cache: 'no-store' }).then(() => 'served', () => 'refused')), 'served');
+  // The program that shows scripts was kept too, though the first visit never loaded it.
+  const script = 'clock 13:07:00.00 12-22-2026\nwait 10\nmove 20 467\nwait 10\nclick 20 467\nwait 50\n';
+  await visited.goto(origin + '?play=' + encodeURIComponent('data:text/plain,' + encodeURIComponent(script)));
+  await waitForShot(visited, 'run-dialog', canvasOf);
   await context.close();
 });
 
