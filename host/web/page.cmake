@@ -49,10 +49,16 @@ target_link_libraries(desk16_web_no_show PUBLIC desk16_system)
 
 # Every wait of the desktop is a poll that suspends the program and lets the browser run: full
 # ASYNCIFY, since the event loop reaches the polls through indirect calls too (the mouse driver's
-# poll is a std::function). Parts of the C and C++ libraries that never call back into the
-# program are left out of it, which saves a fifth of the program's size: strings, containers,
-# the file system, errors and exceptions, formatting, the allocator. Anything that may call back
-# (std::function, algorithms) stays in.
+# poll is a std::function), and every call that an exception may pass through goes by the
+# glue's invoke_ functions, which ASYNCIFY must assume can reach a poll. What can never reach
+# one is left out of it, which saves a quarter of the program's size: parts of the C and C++
+# libraries (strings, containers, the file system, errors and exceptions, formatting, the
+# allocator, sorting) and of the program (below). A function left out that did reach a poll
+# would break the program at that poll, so anything that may (a std::function called, the
+# error report, drawing, the machine's devices) stays in. Patterns match the names of the
+# program's functions with "*" for any run of characters (spaces and brackets too: names are
+# matched as the program's name section spells them); emcc's -sASYNCIFY_ADVISE=1 lists why
+# each function is instrumented.
 set(PAGE_ASYNCIFY_REMOVE
     std::__2::basic_string* std::__2::_MetaBase* std::__2::to_string* std::__2::__fs::*
     std::__2::shared_ptr* std::__2::__shared_ptr* std::__2::allocator_traits*
@@ -65,15 +71,50 @@ set(PAGE_ASYNCIFY_REMOVE
     printf_core fmt_fp vsnprintf snprintf fputs fwrite strerror __stdio_* __towrite __fwritex
     __overflow malloc free
     # What is said for screen readers and the keyboard pointer: work done between polls.
-    host::Announcer* host::ScreenText* host::KeyboardPointer*)
+    host::Announcer* host::ScreenText* host::KeyboardPointer* host::*anonymous*namespace*::Texts*
+    host::*anonymous*namespace*::Sentences* host::*anonymous*namespace*::Counted*
+    host::web::*anonymous*namespace*::SayOnPage* host::web::page::Taskbar*
+    # Allocation (its new-handler is an indirect call, and none is ever set), sorting, and the
+    # containers of strings, labels and bytes, which call nothing of the program's but the
+    # element types' own members.
+    operator*new* operator*delete* __dynamic_cast std::__2::__libcpp_allocate*
+    std::__2::__libcpp_deallocate* *std::__2::__sort* *std::__2::__insertion_sort*
+    *std::__2::sort<*>* std::__2::vector<std::__2::basic_string*>* std::__2::vector<host::*>*
+    std::__2::vector<unsigned*>* std::__2::map<std::__2::basic_string*>*
+    std::__2::__tree<std::__2::__value_type<std::__2::basic_string*>*>*
+    std::__2::__tree<std::__2::__value_type<platform::SaveBuffer*>*>*
+    std::__2::unique_ptr<std::__2::__tree_node*>* std::__2::unique_ptr<std::__2::__hash_node*>*
+    std::__2::pair<std::__2::__hash_map_iterator*>* std::__2::allocator<std::__2::__tree_node*>*
+    std::__2::allocator<std::__2::__hash_node*>* byn*mgfn-shared*std::__2::__split_buffer*
+    byn*mgfn-shared*std::__2::allocator*
+    std::__2::enable_if<__is_cpp17_forward_iterator<std::__2::basic_string*>*>*
+    std::__2::operator==* *std::__2::__fs::*
+    # The machine's one instance; reading, parsing and failing to open files (the report itself
+    # is a poll, and stays in); the clock's text.
+    platform::TheMachine* platform::*anonymous*namespace*::OpenFailure*
+    platform::*anonymous*namespace*::ParseDecimal* platform::ItemValue*
+    *anonymous*namespace*::TwelveHourText*
+    # The page's own work between polls: the recording, the screenshot, the keys queued, the
+    # browser's events and the clock.
+    host::Recorder* host::KeyQueue* host::web::*anonymous*namespace*::WebHost::Capture*
+    std::__2::__function::__func<host::web::*anonymous*namespace*::WebHost::HandOver*>*
+    host::web::*anonymous*namespace*::OnKeyDown* host::web::*anonymous*namespace*::TheHost*
+    host::web::*anonymous*namespace*::PageClock* host::web::ClockParameter* desk16_*)
 list(TRANSFORM PAGE_ASYNCIFY_REMOVE PREPEND "'")
 list(TRANSFORM PAGE_ASYNCIFY_REMOVE APPEND "'")
 string(JOIN "," PAGE_ASYNCIFY_REMOVE ${PAGE_ASYNCIFY_REMOVE})
 # Memory grows as needed: an icon file is read whole, however large. emmalloc is the smaller
 # allocator; the desktop allocates little.
+# A function with one caller is inlined into it only when small (at most 100 bytes): inlined
+# into a poll's caller, a large one would be instrumented with it. 64-bit integers pass between
+# the program and the page's JavaScript as BigInts (every engine the page runs in has them),
+# which spares the glue and the program their 32-bit halves. The glue reads only the Module
+# fields that page.js sets (it ignores any other: one that page.js comes to set goes here too).
 set(PAGE_LINK_OPTIONS -Oz -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+    -sBINARYEN_EXTRA_PASSES=-ocimfs=100
     "-sASYNCIFY_REMOVE=[${PAGE_ASYNCIFY_REMOVE}]" -sMALLOC=emmalloc -sENVIRONMENT=web
-    -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1)
+    -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1 -sWASM_BIGINT=1
+    "-sINCOMING_MODULE_JS_API=[arguments,print,printErr,onAbort,instantiateWasm,preRun]")
 
 # The icon files, at /data in the program's file system; the web host starts in /data.
 file(GLOB ICON_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.ico)

@@ -368,6 +368,13 @@ void Listen(WebHost& host) {
   emscripten_set_keydown_callback("#keys", data, true, OnKeyDown);
 }
 
+// What the screen shows, to the live region beside the canvas; the taskbar's buttons to its list
+// as the start-up names them.
+void SayOnPage(const Announcer& announcer, const std::string& said) {
+  page::Say(said);
+  if (said.starts_with("Taskbar: ")) page::Taskbar(announcer.TaskbarButtons());
+}
+
 WebHost& TheHost() {
   static WebHost host;
   return host;
@@ -381,13 +388,8 @@ void RunPage(std::optional<platform::ClockReading> start, bool kiosk) {
   host.clock().Start(start);
   Listen(host);
   for (;;) {
-    // What the screen shows goes to the live region beside the canvas; the taskbar's buttons
-    // to its list as the start-up names them.
     std::optional<Announcer> announcer;
-    announcer.emplace([&announcer](const std::string& said) {
-      page::Say(said);
-      if (said.starts_with("Taskbar: ")) page::Taskbar(announcer->TaskbarButtons());
-    });
+    announcer.emplace([&announcer](const std::string& said) { SayOnPage(*announcer, said); });
     KeyboardPointer keyboard(*announcer);
     host.SetKeyboardPointer(&keyboard);
     int status = RunDesktop(host, [&host] { host.Begin(); }, &*announcer);
