@@ -14,12 +14,13 @@ DESK16_PACKAGES=(build-essential cmake pkg-config python3 libsdl2-dev libpng-dev
                  groff-base desktop-file-utils appstream libespeak-ng1
                  ${DESK16_EXTRA_PACKAGES:-})
 # The test command also builds the web page and drives it in Chromium, Firefox and WebKit
-# (tests/web; WebKit through its WebDriver and Selenium). Those tools are large, so only it
-# installs them, and only as root; otherwise it says how, and the browser test is skipped. A node
-# that came with its own npm is kept.
+# (tests/web; WebKit through its WebDriver and Selenium; terser minifies the page's scripts).
+# Those tools are large, so only it installs them, and only as root; otherwise it says how, and
+# the browser test is skipped. A node that came with its own npm is kept.
 DESK16_BROWSER_TEST_PACKAGES=()
 if [ "${0##*/}" = run-tests ]; then
-  DESK16_BROWSER_TEST_PACKAGES=(emscripten chromium firefox-esr webkit2gtk-driver python3-selenium)
+  DESK16_BROWSER_TEST_PACKAGES=(emscripten terser chromium firefox-esr webkit2gtk-driver
+                                python3-selenium)
   if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
     DESK16_BROWSER_TEST_PACKAGES+=(nodejs npm)
   fi

@@ -123,6 +123,13 @@ foreach(icon ${ICON_FILES})
   list(APPEND PAGE_LINK_OPTIONS "SHELL:--embed-file ${icon}@/data/${icon_name}")
 endforeach()
 
+# The page's scripts and the programs' glue are minified by terser (Debian's; Debian's
+# Emscripten has no closure compiler): compressed, local names shortened, the names the page,
+# the program and the tests share (Module, FS, HEAPU8, desk16Page...) kept as they are. Its
+# modules are Debian's, which a node other than Debian's finds only through NODE_PATH.
+find_program(DESK16_TERSER terser REQUIRED)
+set(TERSER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${DESK16_TERSER})
+
 # desk16_page_program(TARGET NAME DIR SHOW [LINK_OPTIONS...]): DIR/NAME.js and its program,
 # with the script runner (SHOW desk16_web_show) or without it (desk16_web_no_show).
 function(desk16_page_program target name dir show)
@@ -132,6 +139,9 @@ function(desk16_page_program target name dir show)
                         RUNTIME_OUTPUT_DIRECTORY ${dir})
   target_link_options(${target} PRIVATE ${PAGE_LINK_OPTIONS} ${ARGN})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ICON_FILES})
+  add_custom_command(TARGET ${target} POST_BUILD
+                     COMMAND ${TERSER} ${dir}/${name}.js --compress --mangle -o ${dir}/${name}.js
+                     VERBATIM)
 endfunction()
 
 # The page loads one of two programs, by its URL (page.js): desk16.js, all that the page needs
@@ -148,29 +158,30 @@ desk16_page_program(desk16_single_program desk16 ${CMAKE_BINARY_DIR}/single-prog
 add_custom_command(
   OUTPUT ${SINGLE_DIR}/desk16.html
   COMMAND ${CMAKE_COMMAND} -DINDEX=${CMAKE_SOURCE_DIR}/host/web/index.html
-          -DPAGE_SCRIPT=${CMAKE_SOURCE_DIR}/host/web/page.js
-          -DCAPTURE_SCRIPT=${CMAKE_SOURCE_DIR}/host/web/capture.js
+          -DPAGE_SCRIPT=${PAGE_DIR}/page.js -DCAPTURE_SCRIPT=${PAGE_DIR}/capture.js
           -DPROGRAM=${CMAKE_BINARY_DIR}/single-program/desk16.js -DOUT=${SINGLE_DIR}/desk16.html
           -P ${CMAKE_SOURCE_DIR}/host/web/single_file.cmake
-  DEPENDS desk16_single_program ${CMAKE_SOURCE_DIR}/host/web/index.html
-          ${CMAKE_SOURCE_DIR}/host/web/page.js ${CMAKE_SOURCE_DIR}/host/web/capture.js
-          ${CMAKE_SOURCE_DIR}/host/web/single_file.cmake
+  DEPENDS desk16_single_program ${CMAKE_SOURCE_DIR}/host/web/index.html ${PAGE_DIR}/page.js
+          ${PAGE_DIR}/capture.js ${CMAKE_SOURCE_DIR}/host/web/single_file.cmake
   COMMENT "Building the page as one file, ${SINGLE_DIR}/desk16.html")
 add_custom_target(desk16_single_file ALL DEPENDS ${SINGLE_DIR}/desk16.html)
 
 foreach(page_file index.html manifest.webmanifest sw.js)
   configure_file(${CMAKE_SOURCE_DIR}/host/web/${page_file} ${PAGE_DIR}/${page_file} COPYONLY)
 endforeach()
-# The page's scripts without their comments.
+# The page's scripts as the page fetches them: minified.
 foreach(script page.js capture.js)
   add_custom_command(
     OUTPUT ${PAGE_DIR}/${script}
-    COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/host/web/${script} -DOUT=${PAGE_DIR}/${script}
-            -P ${CMAKE_SOURCE_DIR}/host/web/lean_script.cmake
-    DEPENDS ${CMAKE_SOURCE_DIR}/host/web/${script} ${CMAKE_SOURCE_DIR}/host/web/lean_script.cmake
-    COMMENT "The page's ${script} without its comments")
+    COMMAND ${TERSER} ${CMAKE_SOURCE_DIR}/host/web/${script} --compress --mangle
+            -o ${PAGE_DIR}/${script}
+    DEPENDS ${CMAKE_SOURCE_DIR}/host/web/${script}
+    COMMENT "The page's ${script}, minified"
+    VERBATIM)
 endforeach()
 add_custom_target(desk16_page_script ALL DEPENDS ${PAGE_DIR}/page.js ${PAGE_DIR}/capture.js)
+# The scripts are made once, by their own target, before the one file takes them.
+add_dependencies(desk16_single_file desk16_page_script)
 
 # The app icons the manifest names: the window's application icon (run.ico by whole factors).
 find_program(DESK16_PYTHON NAMES python3 REQUIRED)
