@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "host/window/sdl.h"
 
@@ -115,6 +117,58 @@ void WindowPicture::Write(SDL_Surface* surface, const std::uint8_t* composed,
   }
 }
 
+void WindowPicture::WriteBox(SDL_Surface* surface, const std::uint8_t* composed,
+                             const Box& box) const {
+  switch (surface->format->BytesPerPixel) {
+    case 4:
+      Write<std::uint32_t>(surface, composed, box);
+      break;
+    case 2:
+      Write<std::uint16_t>(surface, composed, box);
+      break;
+    default:
+      Write<std::uint8_t>(surface, composed, box);
+      break;
+  }
+}
+
+// A large frame (the Control Panel window at scale 3 is 5.7 MB of window pixels, a millisecond
+// of writing for one core, bound by the memory) is written by a few threads at once, each its
+// own rows of every box; they are done before the window system is told. Where no thread can
+// be started, this one writes the rest.
+void WindowPicture::WriteShared(SDL_Surface* surface, const std::uint8_t* composed,
+                                const Box* boxes, int count) const {
+  long long pixels = 0;
+  for (int i = 0; i < count; ++i) {
+    pixels += static_cast<long long>(boxes[i].right - boxes[i].left) *
+              (boxes[i].bottom - boxes[i].top) * layout_.scale * layout_.scale;
+  }
+  const int parts = pixels < kSharedFrom ? 1
+                    : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u,
+                                                  static_cast<unsigned>(kMostWriters)));
+  auto write_part = [&](int part) {
+    for (int i = 0; i < count; ++i) {
+      const Box& box = boxes[i];
+      const int rows = box.bottom - box.top;
+      const Box strip{box.left, box.top + rows * part / parts, box.right,
+                      box.top + rows * (part + 1) / parts};
+      if (!strip.empty()) WriteBox(surface, composed, strip);
+    }
+  };
+  std::array<std::thread, kMostWriters> writers;
+  int started = 1;
+  for (; started < parts; ++started) {
+    try {
+      writers[started] = std::thread(write_part, started);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  write_part(0);
+  for (int part = started; part < parts; ++part) write_part(part);
+  for (int part = 1; part < started; ++part) writers[part].join();
+}
+
 bool WindowPicture::Show(const std::uint8_t* composed, bool whole) {
   SDL_Surface* surface = sdl.SDL_GetWindowSurface(window_);
   if (surface == nullptr) return false;
@@ -138,19 +192,7 @@ bool WindowPicture::Show(const std::uint8_t* composed, bool whole) {
   if (count == 0 && !whole) return false;
   if (SDL_MUSTLOCK(surface) && sdl.SDL_LockSurface(surface) != 0) return false;
   if (whole) sdl.SDL_FillRect(surface, nullptr, sdl.SDL_MapRGB(surface->format, 0, 0, 0));
-  for (int i = 0; i < count; ++i) {
-    switch (surface->format->BytesPerPixel) {
-      case 4:
-        Write<std::uint32_t>(surface, composed, boxes[i]);
-        break;
-      case 2:
-        Write<std::uint16_t>(surface, composed, boxes[i]);
-        break;
-      default:
-        Write<std::uint8_t>(surface, composed, boxes[i]);
-        break;
-    }
-  }
+  WriteShared(surface, composed, boxes.data(), count);
   if (SDL_MUSTLOCK(surface)) sdl.SDL_UnlockSurface(surface);
   const int scale = layout_.scale;
   std::array<SDL_Rect, ChangedBands::kMostBands> changed{};

@@ -34,8 +34,14 @@ class WindowPicture {
   bool last_whole() const { return last_whole_; }
 
  private:
+  // Frames of at least this many window pixels are written by up to kMostWriters threads.
+  static constexpr long long kSharedFrom = 512 * 1024;
+  static constexpr int kMostWriters = 4;
   template <class Pixel>
   void Write(SDL_Surface* surface, const std::uint8_t* composed, const Box& box) const;
+  void WriteBox(SDL_Surface* surface, const std::uint8_t* composed, const Box& box) const;
+  void WriteShared(SDL_Surface* surface, const std::uint8_t* composed, const Box* boxes,
+                   int count) const;
   bool UseSurface(SDL_Surface* surface);
   void Lay(int width, int height, int point_width, int point_height);
 
