@@ -134,6 +134,9 @@ def read_stats(path):
         "p99": r"p99 ([\d.]+) ms", "max": r"max ([\d.]+) ms", "inputs": r"over (\d+) inputs",
         "rests": r"rests: (\d+)", "to_clock": r"(\d+) to the clock's half second",
         "rests_waiting": r"(\d+) with a pointer input waiting",
+        "pixels_sent": r"window pixels sent: (\d+)", "sent_per_frame": r"sent: \d+, (\d+) a frame",
+        "whole_frames": r"whole-window frames: (\d+)",
+        "largest_frame": r"the largest other frame: (\d+)",
     }
     for name, pattern in patterns.items():
         found = re.search(pattern, text)
@@ -272,6 +275,7 @@ def measure_probe(display, build, scratch, scale, trials=60, control_panel_runs=
     results = run_probe(display, probe, ["desk16", str(x), str(y), str(scale), str(trials)])
     child.stop()
     stats = read_stats(scratch / f"probe{scale}.stats")
+    panel_stats = None
     for run in range(control_panel_runs):
         child = display.window(binary, scale, scratch / f"probe{scale}-cp{run}.stats")
         x, y = display.corner(child.window)
@@ -280,7 +284,9 @@ def measure_probe(display, build, scratch, scale, trials=60, control_panel_runs=
                                                        str(scale)]).items():
             results.setdefault(name, []).extend(values)
         child.stop()
-    return {"inputs": results, "stats": stats}
+        if panel_stats is None:
+            panel_stats = read_stats(scratch / f"probe{scale}-cp{run}.stats")
+    return {"inputs": results, "stats": stats, "panel_stats": panel_stats}
 
 
 def measure_xterm(display, build, trials=60):
@@ -587,6 +593,17 @@ def probe_rows(figures):
                     f"{ms_figures(summary)}; {summary['p99'] / xterm['p99']:.1f} times xterm's "
                     f"p99 | p99 at most {target:g} ms | "
                     f"{verdict(summary['p99'], target) if not summary['timeouts'] else 'missed'} |")
+    for scale in (1, 3):
+        stats = figures[f"probe{scale}"]["stats"]
+        panel = figures[f"probe{scale}"].get("panel_stats") or {}
+        if "sent_per_frame" not in stats:
+            continue
+        rows.append(f"| from outside, scale {scale}: window pixels handed to the X server (the "
+                    f"probe's window, its `--stats`) | {stats['sent_per_frame']:,.0f} a frame over "
+                    f"{stats['frames']:.0f} frames, {stats['whole_frames']:.0f} of them the whole "
+                    f"window; the largest other {stats['largest_frame']:,.0f} "
+                    f"({4 * stats['largest_frame'] / 1e6:.1f} MB); Control Panel's window "
+                    f"{panel.get('largest_frame', float('nan')):,.0f} | | |")
     rows.append(f"| from outside, xterm in the same X server: a key echoed (a letter, then "
                 f"Backspace), {xterm['n']} keys | {ms_figures(xterm)} | | |")
     return rows
@@ -676,6 +693,22 @@ def report(build, figures):
         "pressed once on each of 20 fresh desktops (its window stays once drawn). The peer is "
         "`xterm -fn fixed -e sh -c \"stty erase '^?' echoe; exec cat\"` on the same server, "
         "a letter and Backspace echoed by its terminal, measured the same way.",
+        "- What a large frame costs at scale 3, and what made it cheap: the window writes the "
+        "picture into its own surface and hands the changed rectangles to the X server "
+        "(SDL_UpdateWindowSurfaceRects; under X with MIT-SHM, one XShmPutImage each, then one "
+        "XSync), which copies them into the screen. Both copies are bound by memory, so the "
+        "cost is the window pixels sent. The frame that opens Run's dialog also shows the Run "
+        "button springing back, and as one box over both it was 453x308 desktop pixels (5 MB "
+        "at scale 3) for some 44,000 that changed; the changed rows are now sent as bands that "
+        "unchanged rows part, each as wide as its changes (the dialog's frame 2.0 to 2.6 ms "
+        "in the host before, 0.8 to 0.9 after). A window event that loses no pixel (the "
+        "pointer entering or leaving, the focus moving) no longer repaints the whole window "
+        "(11 MB at scale 3, 3.6 ms: it fell on the first move into the window). The scale is "
+        "known when compiled for 1, 2 and 3 in the block writer (the dialog's writing 0.44 ms "
+        "to 0.36), and a frame of 512 K window pixels or more (Control Panel's window, 1.42 M) "
+        "is written by up to four threads (1.03 ms to 0.83). What is left of a large frame "
+        "is the X server's own copy (about 1.2 ms for Control Panel's window) and the "
+        "desktop's drawing of it.",
         "- Headless mixture: a 10,000-line script (`mixture_script` in bench/measure.py, "
         "fixed seed) of pointer moves, Run opened with a name typed and entered, Control Panel "
         "held 10 to 60 ms, clock clicks and keys on the desktop; the median wall and processor "
