@@ -7,10 +7,8 @@
 
 namespace platform {
 
-Machine& TheMachine() {
-  static Machine machine;
-  return machine;
-}
+// Out of line, so that TheMachine's check for the machine stays small enough to inline.
+Machine::Machine() : mouse_([this] { PollDevices(); }) {}
 
 void Machine::Reset() {
   failing_ = false;

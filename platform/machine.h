@@ -39,7 +39,7 @@ class HostPort {
 
 class Machine {
  public:
-  Machine() : mouse_([this] { PollDevices(); }) {}
+  Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
@@ -84,7 +84,12 @@ class Machine {
   MouseDriver mouse_;
 };
 
-Machine& TheMachine();
+// The one machine, made at its first use. Inline, since every pixel the desktop plots asks for
+// it: a call per access would cost more than the pixel.
+inline Machine& TheMachine() {
+  static Machine machine;
+  return machine;
+}
 
 // Shorthand for TheMachine().Fail(...), for the devices' own failures.
 [[noreturn]] void Fail(std::string_view message, std::string_view detail = {});
