@@ -7,8 +7,14 @@
 
 namespace platform {
 
-// Out of line, so that TheMachine's check for the machine stays small enough to inline.
 Machine::Machine() : mouse_([this] { PollDevices(); }) {}
+
+// Kept out of the callers' way: it runs once.
+[[gnu::cold, gnu::noinline]] Machine& MakeTheMachine() {
+  static Machine machine;
+  the_machine.store(&machine, std::memory_order_release);
+  return machine;
+}
 
 void Machine::Reset() {
   failing_ = false;

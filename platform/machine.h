@@ -7,6 +7,7 @@
 //   host <- machine: video memory, palette, pointer position and visibility (pull)
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -84,11 +85,13 @@ class Machine {
   MouseDriver mouse_;
 };
 
-// The one machine, made at its first use. Inline, since every pixel the desktop plots asks for
-// it: a call per access would cost more than the pixel.
+// The one machine, made at its first use. Inline and a single load once made, since every pixel
+// the desktop plots asks for it: a call per access would cost more than the pixel.
+Machine& MakeTheMachine();
+inline std::atomic<Machine*> the_machine{nullptr};
 inline Machine& TheMachine() {
-  static Machine machine;
-  return machine;
+  Machine* machine = the_machine.load(std::memory_order_acquire);
+  return machine != nullptr ? *machine : MakeTheMachine();
 }
 
 // Shorthand for TheMachine().Fail(...), for the devices' own failures.
