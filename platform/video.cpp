@@ -37,12 +37,6 @@ namespace {
 
 constexpr const char* kIllegal = "Illegal function call";
 
-// The pixel operations take the low 8 bits of a colour and draw 16..255 as 15.
-std::uint8_t DrawnColour(int colour) {
-  const int low = colour & 0xFF;
-  return static_cast<std::uint8_t>(low > 15 ? 15 : low);
-}
-
 bool OnScreen(long x, long y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
 
 // Steps i of a line along its major axis that keep the major coordinate `start + step * i`
@@ -208,17 +202,6 @@ void Video::Clear() {
   if (lit == 0) return;
   pixels_.fill(0);
   ++generation_;
-}
-
-void Video::Put(int x, int y, std::uint8_t colour) {
-  std::uint8_t& p = pixels_[y * kScreenWidth + x];
-  if (p == colour) return;
-  p = colour;
-  ++generation_;
-}
-
-void Video::Plot(int x, int y, int colour) {
-  if (OnScreen(x, y)) Put(x, y, DrawnColour(colour));
 }
 
 // Bresenham's line: one pixel per step along the longer axis. Only the steps whose major

@@ -35,6 +35,12 @@ constexpr long SavedImageBytes(long w, long h) { return 4 + h * 4 * ((w + 7) / 8
 
 enum class LineEnd { kStay, kNextRow };
 
+// The pixel operations take the low 8 bits of a colour and draw 16..255 as 15.
+constexpr std::uint8_t DrawnColour(int colour) {
+  const int low = colour & 0xFF;
+  return static_cast<std::uint8_t>(low > 15 ? 15 : low);
+}
+
 // How Restore puts a saved image back: over what is there, or combined with it by exclusive-or.
 constexpr int kRestoreReplace = 3;
 constexpr int kRestoreExclusiveOr = 4;
@@ -47,7 +53,11 @@ class Video {
 
   // --- the operations of the screen services ---
   void SetGraphicsMode();
-  void Plot(int x, int y, int colour);  // clipped; colour uses its low 8 bits, 16..255 draw as 15
+  // Clipped; the colour as DrawnColour makes it. Inline: the desktop's text and icons are
+  // drawn a pixel at a time.
+  void Plot(int x, int y, int colour) {
+    if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) Put(x, y, DrawnColour(colour));
+  }
   void Line(int x1, int y1, int x2, int y2, int colour);  // clipped, both end points
   void Fill(int x1, int y1, int x2, int y2, int colour);  // clipped, corners in either order
   void SetColour(int colour);                              // 0..15, else "Illegal function call"
@@ -83,10 +93,16 @@ class Video {
 
  private:
   void NewRow();
-  void StartMode(bool graphics);                // cleared, the mode set, colour 15, cursor home
-  void Clear();                                 // all pixels 0
-  void Put(int x, int y, std::uint8_t colour);  // an on-screen pixel, counting real changes
-  void PaintCell(std::uint8_t character);       // the cell at the cursor
+  void StartMode(bool graphics);  // cleared, the mode set, colour 15, cursor home
+  void Clear();                   // all pixels 0
+  // An on-screen pixel, counting real changes.
+  void Put(int x, int y, std::uint8_t colour) {
+    std::uint8_t& p = pixels_[y * kScreenWidth + x];
+    if (p == colour) return;
+    p = colour;
+    ++generation_;
+  }
+  void PaintCell(std::uint8_t character);  // the cell at the cursor
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels_{};
   bool graphics_ = false;
   int colour_ = 15;
