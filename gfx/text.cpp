@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "gfx/coords.h"
 #include "gfx/screen.h"
@@ -66,23 +67,39 @@ constexpr Glyph kGlyphs[] = {
 };
 static_assert(std::size(kGlyphs) == 44, "the pixel font has 44 glyphs");
 
-const Glyph* FindGlyph(unsigned char byte) {
-  if (byte >= 'a' && byte <= 'z') byte = static_cast<unsigned char>(byte - 'a' + 'A');
-  for (const Glyph& glyph : kGlyphs) {
-    if (static_cast<unsigned char>(glyph.character) == byte) return &glyph;
-  }
-  return nullptr;
-}
+// The glyph table turned, once, into what drawing needs: for each byte its glyph's lit pixels as
+// one bit mask per row (bit c for column c), so a character costs a lookup, not a search of
+// the table and a walk over its pattern strings.
+struct GlyphBits {
+  bool present = false;
+  std::array<std::uint8_t, 7> rows{};
+};
 
-// Plots the glyph's lit pixels in the current colour; a missing glyph is a blank.
-void DrawGlyph(const Glyph* glyph, long long x, long long y) {
-  if (glyph == nullptr) return;
-  for (std::size_t row = 0; row < glyph->rows.size() && glyph->rows[row] != nullptr; ++row) {
-    const char* pattern = glyph->rows[row];
-    for (int column = 0; pattern[column] != '\0'; ++column) {
-      if (pattern[column] == '#') {
+constexpr std::array<GlyphBits, 256> MakeGlyphBits() {
+  std::array<GlyphBits, 256> table{};
+  for (int byte = 0; byte < 256; ++byte) {
+    const int upper = byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte;
+    for (const Glyph& glyph : kGlyphs) {
+      if (static_cast<unsigned char>(glyph.character) != upper) continue;
+      table[byte].present = true;
+      for (std::size_t row = 0; row < glyph.rows.size() && glyph.rows[row] != nullptr; ++row)
+        for (int column = 0; glyph.rows[row][column] != '\0'; ++column)
+          if (glyph.rows[row][column] == '#') table[byte].rows[row] |= 1 << column;
+      break;
+    }
+  }
+  return table;
+}
+constexpr auto kGlyphBits = MakeGlyphBits();
+
+// Plots the glyph's lit pixels in the current colour, row by row, left to right; a missing glyph
+// is a blank.
+void DrawGlyph(const GlyphBits& glyph, long long x, long long y) {
+  if (!glyph.present) return;
+  for (std::size_t row = 0; row < glyph.rows.size(); ++row) {
+    for (unsigned bits = glyph.rows[row], column = 0; bits != 0; bits >>= 1, ++column) {
+      if (bits & 1)
         PlotPixel(ScreenCoord(x + column), ScreenCoord(y + static_cast<long long>(row)));
-      }
     }
   }
 }
@@ -100,7 +117,7 @@ void DrawText(std::string_view text, int x, int y, int colour, int shadow_colour
   NoteText(text, x, ScreenCoord(y - (shadowed ? 1LL : 0LL)), ScreenCoord(right),
            ScreenCoord(y + 6LL), shadowed);
   for (std::size_t k = 0; k < text.size(); ++k) {
-    const Glyph* glyph = FindGlyph(static_cast<unsigned char>(text[k]));
+    const GlyphBits& glyph = kGlyphBits[static_cast<unsigned char>(text[k])];
     long long origin = x + kAdvance * static_cast<long long>(k);
     if (shadow_colour == NoShadow) {
       SetColour(colour);
