@@ -112,6 +112,23 @@ long RoundedMagnitude(const Decimal& number) {
   return whole > 32768 ? -1 : whole;
 }
 
+// An item of a sign and at most four digits, ended by a separator or the end of the text, is
+// the whole of what icon files hold: its value is the number as written, with nothing to round
+// and nothing out of range. True when the item at `pos` is one; `pos` is then past it.
+bool ShortInteger(std::string_view text, std::size_t& pos, std::int16_t& value) {
+  std::size_t at = pos;
+  const bool negative = at < text.size() && text[at] == '-';
+  if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+  int number = 0;
+  const std::size_t first_digit = at;
+  for (; at < text.size() && IsDigit(text[at]) && at - first_digit < 4; ++at)
+    number = number * 10 + (text[at] - '0');
+  if (at == first_digit || (at < text.size() && !IsSeparator(text[at]))) return false;
+  value = static_cast<std::int16_t>(negative ? -number : number);
+  pos = at;
+  return true;
+}
+
 }  // namespace
 
 bool ItemValue(std::string_view item, std::int16_t& value) {
@@ -139,10 +156,14 @@ bool NumberReader::at_end() const {
 std::int16_t NumberReader::Next() {
   while (pos_ < data_.size() && data_[pos_] == ' ') ++pos_;
   if (pos_ >= data_.size()) Fail("Input past end of file", name_);
+  std::int16_t value = 0;
+  const bool short_integer = ShortInteger(data_, pos_, value);
   // Tabs and line feeds inside the item are dropped: a line feed alone does not end a number.
   std::string item;
-  for (; pos_ < data_.size() && !IsSeparator(data_[pos_]); ++pos_)
-    if (data_[pos_] != '\t' && data_[pos_] != '\n') item += data_[pos_];
+  if (!short_integer) {
+    for (; pos_ < data_.size() && !IsSeparator(data_[pos_]); ++pos_)
+      if (data_[pos_] != '\t' && data_[pos_] != '\n') item += data_[pos_];
+  }
   while (pos_ < data_.size() && data_[pos_] == ' ') ++pos_;
   if (pos_ < data_.size() && data_[pos_] == ',') {
     ++pos_;
@@ -150,8 +171,7 @@ std::int16_t NumberReader::Next() {
     ++pos_;
     if (pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
   }
-  std::int16_t value = 0;
-  if (!ItemValue(item, value)) Fail("Overflow", name_);
+  if (!short_integer && !ItemValue(item, value)) Fail("Overflow", name_);
   return value;
 }
 

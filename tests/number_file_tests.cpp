@@ -61,6 +61,39 @@ TEST(NumberReaderTest, SplitsItemsAtCommasBlanksAndLineEnds) {
   }
 }
 
+// Short plain integers are read without building the item's text; every item reads the same
+// either way, whatever stands around it. Each item is read from the file between other items,
+// against ItemValue of the item's text.
+TEST(NumberReaderTest, EachItemReadsAsItsValue) {
+  const char* const items[] = {
+      "0",    "7",     "-7",    "+7",    "-0",     "9999",  "-9999", "+9999", "10000", "-10000",
+      "0012", "00012", "32767", "-32768", "12.",   "12.5",  "-12.5", "12e1",  "12E",   "12d-1",
+      "1-2",  "--1",   "-",     "+",     "+-5",    "12abc", "&H1F",  ".5",    "1\t2",  "1\n2",
+      "123\n", "9\t",  "0.0",   "5.",
+  };
+  for (const char* item : items) {
+    std::string text = item;
+    std::erase_if(text, [](char c) { return c == '\t' || c == '\n'; });
+    std::int16_t value = 0;
+    ASSERT_TRUE(ItemValue(text, value)) << item;
+    const struct {
+      const char *before, *after;
+      std::vector<int> first, last;
+    } arounds[] = {
+        {"", "", {}, {}},           {"", ",5", {}, {5}},          {"", " 5", {}, {5}},
+        {"", "\r\n5", {}, {5}},     {"", " ,5", {}, {5}},         {"3,", ",5", {3}, {5}},
+        {"3 ", "\r5", {3}, {5}},
+    };
+    for (const auto& around : arounds) {
+      const std::string contents = around.before + std::string(item) + around.after;
+      std::vector<int> expected = around.first;
+      expected.push_back(value);
+      expected.insert(expected.end(), around.last.begin(), around.last.end());
+      EXPECT_EQ(ReadAll(contents), expected) << testing::PrintToString(contents);
+    }
+  }
+}
+
 struct ValueCase {
   const char* item;
   int value;
