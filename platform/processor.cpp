@@ -45,7 +45,16 @@ class Processor {
   static const std::array<Handler, 256>& Handlers();
 
   [[noreturn]] void Stop(const std::string& reason) const;
-  void CheckRange(int offset, int size, const char* what) const;
+  // The routine runs at every mouse call, and every step of it is checked: the reason for a
+  // stop is put together here, out of the way of the checks, only when one fails.
+  template <typename Reason>
+  [[noreturn, gnu::cold, gnu::noinline]] void StopFor(const Reason& reason) const {
+    Stop(reason());
+  }
+  void CheckRange(int offset, int size, const char* what) const {
+    if (offset < 0 || offset + size > kSegmentSize) [[unlikely]] OutOfRange(offset, what);
+  }
+  [[noreturn, gnu::cold, gnu::noinline]] void OutOfRange(int offset, const char* what) const;
   std::uint8_t FetchByte();
   std::uint16_t ReadWord(int offset, const char* what) const;
   void WriteWord(int offset, std::uint16_t value, const char* what);
@@ -78,7 +87,9 @@ class Processor {
 
 Processor::Processor(std::span<const std::uint8_t> code, MouseDriver& driver) : driver_(driver) {
   if (code.size() > kWordsOffset) {
-    Stop("routine of " + std::to_string(code.size()) + " bytes does not fit below its data");
+    StopFor([=, this] {
+      return "routine of " + std::to_string(code.size()) + " bytes does not fit below its data";
+    });
   }
   std::copy(code.begin(), code.end(), memory_.begin());
   regs_[kSp] = kStackTop;
@@ -111,12 +122,10 @@ void Processor::Run() {
 
 void Processor::Stop(const std::string& reason) const { Fail("Illegal function call", reason); }
 
-void Processor::CheckRange(int offset, int size, const char* what) const {
-  if (offset < 0 || offset + size > kSegmentSize) {
-    Stop(std::string(what) + " access at " + std::to_string(offset) + " outside the " +
-         std::to_string(kSegmentSize) + "-byte segment (instruction at offset " +
-         std::to_string(instruction_start_) + ")");
-  }
+void Processor::OutOfRange(int offset, const char* what) const {
+  Stop(std::string(what) + " access at " + std::to_string(offset) + " outside the " +
+       std::to_string(kSegmentSize) + "-byte segment (instruction at offset " +
+       std::to_string(instruction_start_) + ")");
 }
 
 std::uint8_t Processor::FetchByte() {
@@ -155,8 +164,10 @@ Processor::Operand Processor::DecodeModRm(std::uint8_t modrm) {
     const auto displacement = static_cast<std::int8_t>(FetchByte());
     return {false, static_cast<std::uint16_t>(regs_[kBp] + displacement)};
   }
-  Stop("unsupported operand form (ModRM " + Hex(modrm) + ") at offset " +
-       std::to_string(instruction_start_));
+  StopFor([=, this] {
+    return "unsupported operand form (ModRM " + Hex(modrm) + ") at offset " +
+           std::to_string(instruction_start_);
+  });
 }
 
 std::uint16_t Processor::Get(Operand operand) const {
@@ -196,8 +207,10 @@ void Processor::MovRmFromReg(std::uint8_t) {
 void Processor::Interrupt(std::uint8_t) {
   const std::uint8_t number = FetchByte();
   if (number != 0x33) {
-    Stop("unsupported interrupt " + Hex(number) + "h at offset " +
-         std::to_string(instruction_start_));
+    StopFor([=, this] {
+      return "unsupported interrupt " + Hex(number) + "h at offset " +
+             std::to_string(instruction_start_);
+    });
   }
   MouseRegisters regs{regs_[kAx], regs_[kBx], regs_[kCx], regs_[kDx]};
   driver_.Call(regs);
@@ -215,13 +228,17 @@ void Processor::FarReturnImm(std::uint8_t) {
   const std::uint16_t offset = Pop();
   const std::uint16_t segment = Pop();
   if (segment != kReturnSegment || offset != kReturnOffset) {
-    Stop("far return to " + Hex(segment, 4) + ":" + Hex(offset, 4) + " at offset " +
-         std::to_string(instruction_start_) + " is not the caller");
+    StopFor([=, this] {
+      return "far return to " + Hex(segment, 4) + ":" + Hex(offset, 4) + " at offset " +
+             std::to_string(instruction_start_) + " is not the caller";
+    });
   }
   regs_[kSp] += release;
   if (regs_[kSp] != kStackTop) {
-    Stop("far return at offset " + std::to_string(instruction_start_) + " removes " +
-         std::to_string(release) + " bytes of arguments, not the 8 that were passed");
+    StopFor([=, this] {
+      return "far return at offset " + std::to_string(instruction_start_) + " removes " +
+             std::to_string(release) + " bytes of arguments, not the 8 that were passed";
+    });
   }
   returned_ = true;
 }
