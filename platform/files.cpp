@@ -19,24 +19,25 @@
 namespace platform {
 namespace {
 
-// The failure that opening `name` for reading meets, or nullptr when it can be opened. Only a
-// regular file is read: a directory, a device or a pipe is refused like a directory, so that
-// opening never waits for a writer and reading never runs on without end.
-const char* OpenFailure(const std::filesystem::path& name, std::string& detail) {
+// The failure that opening `name` for reading meets, or nullptr when it can be opened, from
+// what stat() said of it (`failed` with its error number, or `info`). Only a regular file is
+// read: a directory, a device or a pipe is refused like a directory, so that opening never waits
+// for a writer and reading never runs on without end.
+const char* OpenFailure(const std::filesystem::path& name, bool failed, int error,
+                        const struct stat& info, std::string& detail) {
   namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::file_status status = fs::status(name, error);
-  if (error == std::errc::permission_denied) return "Permission denied";
-  if (error == std::errc::too_many_symbolic_link_levels) {
-    detail += " (a loop of symbolic links)";
-    return "Path/File access error";
-  }
-  if (status.type() == fs::file_type::not_found || error) {
+  if (failed) {
+    if (error == EACCES) return "Permission denied";
+    if (error == ELOOP) {
+      detail += " (a loop of symbolic links)";
+      return "Path/File access error";
+    }
+    std::error_code ignored;
     const fs::path parent = name.parent_path();
-    if (!parent.empty() && !fs::is_directory(parent, error)) return "Path not found";
+    if (!parent.empty() && !fs::is_directory(parent, ignored)) return "Path not found";
     return "File not found";
   }
-  if (status.type() != fs::file_type::regular) return "Path/File access error";
+  if (!S_ISREG(info.st_mode)) return "Path/File access error";
   return nullptr;
 }
 
@@ -103,17 +104,14 @@ constexpr std::int64_t kSettledSeconds = 2;
 constexpr std::size_t kLargestKept = std::size_t{1} << 20;
 constexpr std::size_t kMostKept = 32;
 
-bool StampOf(const std::string& name, FileStamp& stamp) {
-  struct stat info {};
-  if (::stat(name.c_str(), &info) != 0) return false;
-  stamp = {static_cast<std::uint64_t>(info.st_dev),
-           static_cast<std::uint64_t>(info.st_ino),
-           static_cast<std::uint64_t>(info.st_size),
-           info.st_mtim.tv_sec,
-           info.st_mtim.tv_nsec,
-           info.st_ctim.tv_sec,
-           info.st_ctim.tv_nsec};
-  return true;
+FileStamp StampOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev),
+          static_cast<std::uint64_t>(info.st_ino),
+          static_cast<std::uint64_t>(info.st_size),
+          info.st_mtim.tv_sec,
+          info.st_mtim.tv_nsec,
+          info.st_ctim.tv_sec,
+          info.st_ctim.tv_nsec};
 }
 
 }  // namespace
@@ -128,12 +126,10 @@ void Files::Reset() {
 
 // The file's contents: those kept from an earlier opening while its stamp is the same, else read
 // from the disk (and kept when it is settled and small).
-std::string Files::Contents(const std::string& name) {
-  FileStamp stamp;
-  const bool stamped = StampOf(name, stamp);
+std::string Files::Contents(const std::string& name, const FileStamp& stamp) {
   const auto kept = kept_.find(name);
   if (kept != kept_.end()) {
-    if (stamped && kept->second.stamp == stamp) return kept->second.contents;
+    if (kept->second.stamp == stamp) return kept->second.contents;
     kept_.erase(kept);
   }
   const std::int64_t now = std::time(nullptr);
@@ -142,7 +138,7 @@ std::string Files::Contents(const std::string& name) {
     Fail(FailureOf(failure), name);
   }
   ++disk_reads_;
-  if (stamped && stamp.size == contents.size() && contents.size() <= kLargestKept &&
+  if (stamp.size == contents.size() && contents.size() <= kLargestKept &&
       stamp.modified_s + kSettledSeconds <= now) {
     if (kept_.size() >= kMostKept) kept_.clear();
     kept_.emplace(name, Kept{stamp, contents});
@@ -160,12 +156,17 @@ void Files::Open(std::string_view name, int number) {
   if (number < 1 || number > kChannels) Fail("Bad file number", name);
   if (is_open(number)) Fail("File already open", name);
   const std::filesystem::path path{std::string(name)};
+  // One stat() an opening: what it says both decides whether the file can be opened and tells
+  // whether what was kept of it is still what it holds.
+  struct stat info {};
+  const bool failed = ::stat(path.c_str(), &info) != 0;
+  const int error = failed ? errno : 0;
   std::string detail(name);
-  if (const char* failure = OpenFailure(path, detail)) Fail(failure, detail);
+  if (const char* failure = OpenFailure(path, failed, error, info, detail)) Fail(failure, detail);
   // Memory can run out anywhere here, not only while reading: the run ends in the report.
   bool held = true;
   try {
-    std::string contents = Contents(std::string(name));
+    std::string contents = Contents(std::string(name), StampOf(info));
     Channel& opened = channel(number);
     opened.reader = NumberReader(std::string(name), std::move(contents));
     opened.name = name;

@@ -54,7 +54,7 @@ class Files {
     std::string contents;
   };
   Channel& channel(int number);
-  std::string Contents(const std::string& name);
+  std::string Contents(const std::string& name, const FileStamp& stamp);
   std::array<Channel, kChannels> channels_;
   std::unordered_map<std::string, Kept> kept_;  // by the name as opened
   std::uint64_t opens_ = 0, disk_reads_ = 0;
