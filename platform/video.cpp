@@ -286,17 +286,20 @@ void Video::Save(int x1, int y1, int x2, int y2, SaveBuffer& buffer) {
   *out++ = w >> 8;
   *out++ = h & 0xFF;
   *out++ = h >> 8;
-  const int row_bytes = (w + 7) / 8;
-  std::uint8_t eight[8];
+  const int row_bytes = (w + 7) / 8, whole = w / 8;
   for (int y = top; y <= bottom; ++y, out += 4 * row_bytes) {
     const std::uint8_t* row = pixels_.data() + y * kScreenWidth + left;
-    for (int b = 0; b < row_bytes; ++b) {
-      const int count = std::min(8, w - 8 * b);
-      std::memset(eight, 0, sizeof eight);
-      std::memcpy(eight, row + 8 * b, static_cast<std::size_t>(count));
-      const std::uint64_t pixels = Load8(eight);
-      for (int plane = 0; plane < 4; ++plane)
-        out[plane * row_bytes + b] = GatherPlane(pixels, plane);
+    const auto put = [&](int b, std::uint64_t pixels) {  // the four planes, written out
+      out[b] = GatherPlane(pixels, 0);
+      out[row_bytes + b] = GatherPlane(pixels, 1);
+      out[2 * row_bytes + b] = GatherPlane(pixels, 2);
+      out[3 * row_bytes + b] = GatherPlane(pixels, 3);
+    };
+    for (int b = 0; b < whole; ++b) put(b, Load8(row + 8 * b));
+    if (whole < row_bytes) {  // the last few pixels of the row, the rest of the byte 0
+      std::uint8_t eight[8] = {};
+      std::memcpy(eight, row + 8 * whole, static_cast<std::size_t>(w - 8 * whole));
+      put(whole, Load8(eight));
     }
   }
 }
