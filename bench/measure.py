@@ -410,47 +410,48 @@ def run_timed(argv, runs=10, **kwargs):
     return {"ms": median(times)}
 
 
-# The functions whose inclusive counts the instruction rows are made of: (source file in the
-# checkout, the function's name as callgrind_annotate writes it, up to its argument list).
-# Overloads of one name are all taken (none of them calls another).
+# The functions whose inclusive counts the instruction rows are made of, by their names as
+# callgrind_annotate writes them, up to the argument list. Overloads of one name are all taken
+# (none of them calls another).
 CALLGRIND_FUNCTIONS = {
-    "desktop": ("shell/desktop.cpp", "DrawDesktop("),
-    "host_polls": ("host/headless_host.cpp", "host::HeadlessHost::Poll("),
-    "png": ("host/png.cpp", "host::WriteIndexedPng("),
-    "mode_set": ("gfx/screen.cpp", "SetGraphicsMode("),
-    "restore": ("gfx/screen.cpp", "RestoreRect("),
+    "desktop": "DrawDesktop(",  # shell/desktop.cpp
+    "host_polls": "host::HeadlessHost::Poll(",  # host/headless_host.cpp
+    "png": "host::WriteIndexedPng(",  # host/png.cpp
+    "restore": "RestoreRect(",  # gfx/screen.cpp
 }
-DRAWING_SERVICES = ["PlotPixel(", "DrawLine(", "FillBox(", "RestoreRect(", "SaveRect(",
-                    "PrintText("]
+# The screen services that write pixels (gfx/screen.cpp), by the names desk16_pixel_count
+# gives them.
+DRAWING_SERVICES = ["PlotPixel", "DrawLine", "FillBox", "RestoreRect", "SaveRect", "PrintText"]
 
 
 def inclusive_counts(annotated):
-    """Each function's inclusive count from `callgrind_annotate --inclusive=yes --auto=no`, by
-    (source file, signature). A function is listed once under its own file, with its object in
-    brackets; the lines without one are the parts of it inlined from other files (headers),
-    already inside that count, and are left out. A function listed twice under its own file
-    would be counted twice, and stops the measuring instead."""
-    counts = {}
+    """Every function's whole inclusive count from `callgrind_annotate --inclusive=yes
+    --auto=no`, as (signature, count). A function's whole count is the one line that names its
+    object in brackets, under whatever file its first instruction came from (with TheMachine()
+    inline, often a header's); the lines without an object are the parts of a function that
+    came from other files, already inside its whole count, and are left out."""
+    counts = []
     for line in annotated.splitlines():
-        found = re.match(r"\s*([\d,]+) \(\s*[\d.]+%\)\s+(/[^:]+):(.+) \[/[^\]]+\]$", line)
-        if not found:
-            continue
-        key = (found.group(2), found.group(3))
-        if key in counts:
-            raise RuntimeError(f"callgrind_annotate lists {key[0]}:{key[1]} twice")
-        counts[key] = int(found.group(1).replace(",", ""))
+        found = re.match(r"\s*([\d,]+) \(\s*[\d.]+%\)\s+[^:]+:(.+) \[/[^\]]+\]$", line)
+        if found:
+            counts.append((found.group(2), int(found.group(1).replace(",", ""))))
     return counts
 
 
-def function_count(counts, source, name):
-    """The inclusive count of the function `name...` (every overload) defined in `source`. The
-    compiler's clones of a part of it (`[clone .cold]`) are inside the function's own count."""
-    matched = [count for (file, signature), count in counts.items()
-               if file.endswith("/" + source) and signature.startswith(name)
-               and "[clone " not in signature]
-    if not matched:
-        raise RuntimeError(f"callgrind_annotate lists no {name}...) in {source}")
-    return sum(matched)
+def function_count(counts, name, required=True):
+    """The inclusive count of the function `name...`, every overload of it. The compiler's
+    clones of a part of it (`[clone .cold]`) are inside the function's own count. A signature
+    listed whole twice would be counted twice (or is two functions of one name), and stops the
+    measuring instead."""
+    matched = [(signature, count) for signature, count in counts
+               if signature.startswith(name) and "[clone " not in signature]
+    signatures = [signature for signature, _ in matched]
+    for signature in signatures:
+        if signatures.count(signature) > 1:
+            raise RuntimeError(f"callgrind_annotate lists {signature} whole twice")
+    if not matched and required:
+        raise RuntimeError(f"callgrind_annotate lists no {name}...) of its own (inlined?)")
+    return sum(count for _, count in matched)
 
 
 def callgrind(binary, pixel_count, scratch):
@@ -468,14 +469,16 @@ def callgrind(binary, pixel_count, scratch):
     counts = inclusive_counts(annotated)
     total = int(re.search(r"([\d,]+) \(100.0%\)\s+PROGRAM TOTALS", annotated).group(1)
                 .replace(",", ""))
-    figures = {name: function_count(counts, *where)
-               for name, where in CALLGRIND_FUNCTIONS.items()}
-    # A service that never ran is not listed: it drew nothing.
-    figures["drawing"] = sum(function_count(counts, "gfx/screen.cpp", name)
-                             for name in DRAWING_SERVICES
-                             if any(file.endswith("/gfx/screen.cpp") and sig.startswith(name)
-                                    for file, sig in counts))
-    counted = subprocess.run([pixel_count, str(DATA)], capture_output=True, text=True).stdout
+    figures = {name: function_count(counts, signature)
+               for name, signature in CALLGRIND_FUNCTIONS.items()}
+    counted = subprocess.run([pixel_count, str(DATA)], capture_output=True, text=True,
+                             check=True).stdout
+    calls = {found.group(1): int(found.group(2))
+             for found in re.finditer(r"^(\w+)(?: \(\w+\))?\t(\d+)\t\d+$", counted, re.M)}
+    # A service that was called must have a count of its own: one inlined into its callers
+    # would be left out of the drawing without a word.
+    figures["drawing"] = sum(function_count(counts, name + "(", required=calls.get(name, 1) > 0)
+                             for name in DRAWING_SERVICES)
     figures["written"] = int(re.search(r"written\t(\d+)", counted).group(1))
     figures["restore_pixels"] = int(re.search(r"RestoreRect\t\d+\t(\d+)", counted).group(1))
     figures["total"] = total
@@ -730,9 +733,10 @@ def report(build, figures):
         "(an empty script ends at the first poll, once the desktop is drawn).",
         "- Instructions: `valgrind --tool=callgrind B/desk16 --headless --data data S` with S "
         "holding `shot start.png`, read with `callgrind_annotate --inclusive=yes --auto=no`: "
-        "each figure is the inclusive count of one function as listed under its own source "
-        "file (never the parts inlined from headers, listed apart, nor a second listing, which "
-        "stops the run). The desktop's own work is `DrawDesktop` (shell/desktop.cpp) less the "
+        "each figure is a function's whole inclusive count, the one line that names its "
+        "object (never the lines of its parts from other files, nor a second whole listing, "
+        "which stops the run; a service that was called but has no count of its own, being "
+        "inlined, stops it too). The desktop's own work is `DrawDesktop` (shell/desktop.cpp) less the "
         "headless host's polls made from inside it (`HeadlessHost::Poll`: the script's steps, "
         "the shot, its PNG `WriteIndexedPng`). Drawing is "
         "the inclusive count of the screen services that write pixels (PlotPixel, DrawLine, "
