@@ -39,6 +39,10 @@ add_library(desk16_web_host OBJECT ${WEB_SOURCES} ${CMAKE_SOURCE_DIR}/host/run.c
             ${CMAKE_SOURCE_DIR}/host/script.cpp ${CMAKE_SOURCE_DIR}/host/script_store.cpp
             ${CMAKE_SOURCE_DIR}/host/message_text.cpp ${CMAKE_SOURCE_DIR}/host/keyboard_pointer.cpp)
 target_link_libraries(desk16_web_host PUBLIC desk16_system)
+# The web host turns every frame into the canvas's pixels, a loop over the whole screen: built
+# for speed (-O2), which costs the program some 70 bytes.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/host/web/web_host.cpp PROPERTIES COMPILE_OPTIONS
+                            -O2)
 # The script runner, watch-only, for the program that shows scripts.
 add_library(desk16_web_show OBJECT ${CMAKE_SOURCE_DIR}/host/web/show.cpp
             ${CMAKE_SOURCE_DIR}/host/web/watch_only_steps.cpp

@@ -112,8 +112,11 @@ class WebHost : public platform::HostPort {
   LastShown last_shown_;
   double slice_start_ms_ = 0;
   std::array<std::uint32_t, 16> palette_ = RgbaPalette();
-  std::vector<std::uint8_t> composed_ = std::vector<std::uint8_t>(kFramePixels);
-  std::vector<std::uint32_t> frame_ = std::vector<std::uint32_t>(kFramePixels);
+  // The frame as colour indices, then as the canvas's pixels: each is written whole before it
+  // is read, so neither is cleared when made (clearing 1.5 MB is a good part of the page's
+  // start-up before its first frame).
+  std::unique_ptr<std::uint8_t[]> composed_{new std::uint8_t[kFramePixels]};
+  std::unique_ptr<std::uint32_t[]> frame_{new std::uint32_t[kFramePixels]};
   // The session, recorded from the start of each run for the "Save recording" button.
   std::string recording_;
   std::unique_ptr<Recorder> recorder_;
@@ -171,8 +174,8 @@ void WebHost::Capture() {
   const int wanted = capture::TakeWanted();
   if ((wanted & capture::kScreenshotWanted) != 0) {
     const std::string name = CaptureName() + ".png";
-    ComposeFrame(composed_.data(), true);
-    capture::DownloadScreenshot(name, composed_.data());
+    ComposeFrame(composed_.get(), true);
+    capture::DownloadScreenshot(name, composed_.get());
     if (recorder_) recorder_->Shot(name);
   }
   if (!recorder_) {
@@ -282,9 +285,11 @@ bool WebHost::HandOver() {
 void WebHost::PresentIfChanged() {
   if (!last_shown_.Changed()) return;
   const PictureState picture = PictureNow();
-  ComposeFrame(composed_.data(), true);
-  for (std::size_t i = 0; i < kFramePixels; ++i) frame_[i] = palette_[composed_[i] & 15];
-  page::Present(frame_.data());
+  ComposeFrame(composed_.get(), true);
+  const std::uint8_t* indices = composed_.get();
+  std::uint32_t* rgba = frame_.get();
+  for (std::size_t i = 0; i < kFramePixels; ++i) rgba[i] = palette_[indices[i] & 15];
+  page::Present(frame_.get());
   last_shown_.Shown(picture);
 }
 
