@@ -89,8 +89,7 @@ set(PAGE_ASYNCIFY_REMOVE
     std::__2::__tree<std::__2::__value_type<platform::SaveBuffer*>*>*
     std::__2::unique_ptr<std::__2::__tree_node*>* std::__2::unique_ptr<std::__2::__hash_node*>*
     std::__2::pair<std::__2::__hash_map_iterator*>* std::__2::allocator<std::__2::__tree_node*>*
-    std::__2::allocator<std::__2::__hash_node*>* byn*mgfn-shared*std::__2::__split_buffer*
-    byn*mgfn-shared*std::__2::allocator*
+    std::__2::allocator<std::__2::__hash_node*>*
     std::__2::enable_if<__is_cpp17_forward_iterator<std::__2::basic_string*>*>*
     std::__2::operator==* *std::__2::__fs::*
     # The machine's one instance; reading, parsing and failing to open files (the report itself
