@@ -1,8 +1,8 @@
 // The page around the desktop's canvas: its size, the loading indicator, what went wrong when
 // the program cannot load or stops, the pointer (mouse, pen and touch), the keyboard's focus, a
 // phone's keyboard and pasting, and the status object the tests read (globalThis.desk16).
-// It runs before the program's own script (desk16.js), which picks up `Module` from here, and
-// gives the program `desk16Page`, the few things it calls on the page.
+// It loads the program's own script (desk16.js, or desk16-play.js for ?play=), which picks up
+// `Module` from here, and gives the program `desk16Page`, the few things it calls on the page.
 'use strict';
 
 (function () {
