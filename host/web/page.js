@@ -353,26 +353,33 @@
   };
 
   // The program, fetched by hand so that a missing or damaged one says what is wrong with it;
-  // its fetch begins at once, beside its script's. A page built as one file carries the program
-  // inside its script instead.
-  function fetchProgram() {
+  // its fetch begins at once, beside its script's, and it is compiled as it arrives (from its
+  // bytes where the server does not name it a program). A page built as one file carries the
+  // program inside its script instead.
+  function compileProgram() {
     const file = programName + '.wasm';
+    const damaged = (error) => {
+      throw new Error(file + ' is damaged (' + error.message + ')');
+    };
     return fetch(file, { credentials: 'same-origin' })
       .then((response) => {
         if (!response.ok) {
           throw new Error(`${file}: HTTP ${response.status} ${response.statusText}`.trim());
         }
-        return response.arrayBuffer();
+        return response;
       }, (error) => {
         throw new Error(file + ' could not be fetched (' + error.message + ')');
+      })
+      .then((response) => {
+        const copy = response.clone();
+        return WebAssembly.compileStreaming(response).catch(
+            () => copy.arrayBuffer().then((bytes) => WebAssembly.compile(bytes)).catch(damaged));
       });
   }
-  function instantiateWasm(bytes, imports, receive) {
-    bytes
-      .then((program) => WebAssembly.instantiate(program, imports).catch((error) => {
-        throw new Error(programName + '.wasm is damaged (' + error.message + ')');
-      }))
-      .then((result) => receive(result.instance, result.module))
+  function instantiateWasm(compiled, imports, receive) {
+    compiled
+      .then((module) => WebAssembly.instantiate(module, imports)
+        .then((instance) => receive(instance, module)))
       .catch((error) => fail('could not start', error));
     return {};
   }
@@ -403,9 +410,9 @@
     },
   };
   if (!globalThis.desk16SingleFile) {
-    const bytes = fetchProgram();
-    bytes.catch(() => {});  // said once the program's script asks for it
-    Module.instantiateWasm = (imports, receive) => instantiateWasm(bytes, imports, receive);
+    const compiled = compileProgram();
+    compiled.catch(() => {});  // said once the program's script asks for it
+    Module.instantiateWasm = (imports, receive) => instantiateWasm(compiled, imports, receive);
     const script = document.createElement('script');
     script.src = programName + '.js';
     script.onerror = () => desk16Page.loadFailed(script.src.replace(/.*\//, ''));

@@ -286,6 +286,20 @@ describe('a program that does not arrive whole', { concurrency: true }, () => {
   }
 });
 
+// A server that does not name the program application/wasm: it is compiled from its bytes.
+test('a program served under another type still starts', async () => {
+  const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+  const opened = await context.newPage();
+  await opened.route('**/desk16.wasm', async (route) => {
+    const response = await route.fetch();
+    await route.fulfill({ response, headers: { ...response.headers(), 'content-type': 'application/octet-stream' } });
+  });
+  await opened.clock.setFixedTime(new Date('2026-12-22T13:07:00Z'));
+  await opened.goto(options.url);
+  await waitForShot(opened, 'desktop', canvasOf);
+  await context.close();
+});
+
 test('a failure while the desktop runs stops the page with what failed', async () => {
   const { context, page: stopping } = await openPage(browser, options.url, { width: 800, height: 600 });
   // The canvas refuses the next frame.
