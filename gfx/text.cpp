@@ -1,6 +1,7 @@
 #include "gfx/text.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -97,10 +98,10 @@ constexpr auto kGlyphBits = MakeGlyphBits();
 void DrawGlyph(const GlyphBits& glyph, long long x, long long y) {
   if (!glyph.present) return;
   for (std::size_t row = 0; row < glyph.rows.size(); ++row) {
-    for (unsigned bits = glyph.rows[row], column = 0; bits != 0; bits >>= 1, ++column) {
-      if (bits & 1)
-        PlotPixel(ScreenCoord(x + column), ScreenCoord(y + static_cast<long long>(row)));
-    }
+    const int pixel_y = ScreenCoord(y + static_cast<long long>(row));
+    // From the lowest lit column up, one step per lit pixel.
+    for (unsigned bits = glyph.rows[row]; bits != 0; bits &= bits - 1)
+      PlotPixel(ScreenCoord(x + std::countr_zero(bits)), pixel_y);
   }
 }
 
