@@ -41,7 +41,9 @@ class Processor {
   void Push(std::uint16_t value);
 
  private:
-  using Handler = void (Processor::*)(std::uint8_t opcode);
+  // Plain functions rather than pointers to members, which cost a test and an adjustment at
+  // each call.
+  using Handler = void (*)(Processor& cpu, std::uint8_t opcode);
   static const std::array<Handler, 256>& Handlers();
 
   [[noreturn]] void Stop(const std::string& reason) const;
@@ -98,13 +100,15 @@ Processor::Processor(std::span<const std::uint8_t> code, MouseDriver& driver) : 
 const std::array<Processor::Handler, 256>& Processor::Handlers() {
   static const std::array<Handler, 256> table = [] {
     std::array<Handler, 256> t;
-    t.fill(&Processor::Unsupported);
-    for (std::uint8_t op : {0x55, 0x56, 0x57}) t[op] = &Processor::PushReg;
-    for (std::uint8_t op : {0x5D, 0x5E, 0x5F}) t[op] = &Processor::PopReg;
-    t[0x8B] = &Processor::MovRegFromRm;
-    t[0x89] = &Processor::MovRmFromReg;
-    t[0xCD] = &Processor::Interrupt;
-    t[0xCA] = &Processor::FarReturnImm;
+    t.fill([](Processor& cpu, std::uint8_t opcode) { cpu.Unsupported(opcode); });
+    for (std::uint8_t op : {0x55, 0x56, 0x57})
+      t[op] = [](Processor& cpu, std::uint8_t opcode) { cpu.PushReg(opcode); };
+    for (std::uint8_t op : {0x5D, 0x5E, 0x5F})
+      t[op] = [](Processor& cpu, std::uint8_t opcode) { cpu.PopReg(opcode); };
+    t[0x8B] = [](Processor& cpu, std::uint8_t opcode) { cpu.MovRegFromRm(opcode); };
+    t[0x89] = [](Processor& cpu, std::uint8_t opcode) { cpu.MovRmFromReg(opcode); };
+    t[0xCD] = [](Processor& cpu, std::uint8_t opcode) { cpu.Interrupt(opcode); };
+    t[0xCA] = [](Processor& cpu, std::uint8_t opcode) { cpu.FarReturnImm(opcode); };
     return t;
   }();
   return table;
@@ -114,7 +118,7 @@ void Processor::Run() {
   for (int step = 0; step < kStepLimit; ++step) {
     instruction_start_ = ip_;
     const std::uint8_t opcode = FetchByte();
-    (this->*Handlers()[opcode])(opcode);
+    Handlers()[opcode](*this, opcode);
     if (returned_) return;
   }
   Stop("routine did not return within " + std::to_string(kStepLimit) + " instructions");
