@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <cstddef>
 #include <cstdio>
 
 namespace platform {
@@ -7,9 +8,31 @@ namespace {
 
 constexpr long long kMsPerDay = 24LL * 60 * 60 * 1000;
 
-std::string ThreeFields(const char* format, int a, int b, int c) {
-  char text[32];
-  std::snprintf(text, sizeof text, format, a, b, c);
+// "aa:bb:cc" or "aa-bb-cccc": three numbers zero-padded to 2, 2 and `last_width` digits, the
+// way printf's %0Nd pads them. The desktop reads the clock at every pass, so fields that fit
+// their width are written digit by digit; anything else goes through snprintf.
+void PutDigits(std::string& text, int value, int width) {
+  const std::size_t end = text.size() + static_cast<std::size_t>(width);
+  text.resize(end);
+  for (std::size_t i = end; i-- > end - static_cast<std::size_t>(width); value /= 10)
+    text[i] = static_cast<char>('0' + value % 10);
+}
+
+std::string ThreeFields(char separator, int a, int b, int c, int last_width) {
+  const int last_limit = last_width == 4 ? 10000 : 100;
+  if (a < 0 || a > 99 || b < 0 || b > 99 || c < 0 || c >= last_limit) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%02d%c%02d%c%0*d", a, separator, b, separator, last_width,
+                  c);
+    return text;
+  }
+  std::string text;
+  text.reserve(6 + static_cast<std::size_t>(last_width));
+  PutDigits(text, a, 2);
+  text += separator;
+  PutDigits(text, b, 2);
+  text += separator;
+  PutDigits(text, c, last_width);
   return text;
 }
 
@@ -46,11 +69,11 @@ long long FloorDiv(long long a, long long b) { return a / b - (a % b != 0 && (a 
 std::string Clock::TimeText() const {
   int seconds = (reading_.hour * 60 + reading_.minute) * 60 + reading_.second;
   if (reading_.hundredths >= 50) ++seconds;
-  return ThreeFields("%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return ThreeFields(':', seconds / 3600, seconds / 60 % 60, seconds % 60, 2);
 }
 
 std::string Clock::DateText() const {
-  return ThreeFields("%02d-%02d-%04d", reading_.month, reading_.day, reading_.year);
+  return ThreeFields('-', reading_.month, reading_.day, reading_.year, 4);
 }
 
 ClockReading AdvanceClock(const ClockReading& start, long long milliseconds) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/clock.h"
@@ -52,6 +53,27 @@ TEST(ClockTest, DateTextIsMonthDayYear) {
   clock.Set(At(2026, 2, 9, 12, 0, 0, 0));
   EXPECT_EQ(clock.DateText(), "02-09-2026");
   EXPECT_EQ(clock.TimeText(), "12:00:00");
+}
+
+// Fields are zero-padded as printf's %02d and %04d pad them, also outside the widths a
+// calendar date fills: a year past 9999 or before 1000, or a reading the host set out of range.
+TEST(ClockTest, TextsPadTheirFieldsAsPrintfDoes) {
+  const ClockReading readings[] = {
+      At(999, 1, 1, 0, 0, 0, 0),          At(5, 7, 9, 1, 2, 3, 0),
+      At(10000, 12, 31, 99, 0, 0, 0),     At(-5, 0, -1, 0, -1, 0, 0),
+      At(123456, 100, 100, 100, 0, 0, 0), At(2026, 3, 1, 27, 61, 61, 0),
+  };
+  for (const ClockReading& reading : readings) {
+    Clock clock;
+    clock.Set(reading);
+    char date[64], time[64];
+    std::snprintf(date, sizeof date, "%02d-%02d-%04d", reading.month, reading.day, reading.year);
+    const int seconds = (reading.hour * 60 + reading.minute) * 60 + reading.second;
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
+    EXPECT_EQ(clock.DateText(), date);
+    EXPECT_EQ(clock.TimeText(), time);
+  }
 }
 
 struct AdvanceCase {
