@@ -153,25 +153,31 @@ bool NumberReader::at_end() const {
   return data_.find_first_not_of(' ', pos_) == std::string::npos;
 }
 
+// The text and the place are worked on as locals, so that the compiler need not reload them
+// after each character it looks at.
 std::int16_t NumberReader::Next() {
-  while (pos_ < data_.size() && data_[pos_] == ' ') ++pos_;
-  if (pos_ >= data_.size()) Fail("Input past end of file", name_);
+  const std::string_view text = data_;
+  std::size_t pos = pos_;
+  while (pos < text.size() && text[pos] == ' ') ++pos;
+  if (pos >= text.size()) Fail("Input past end of file", name_);
   std::int16_t value = 0;
-  const bool short_integer = ShortInteger(data_, pos_, value);
-  // Tabs and line feeds inside the item are dropped: a line feed alone does not end a number.
-  std::string item;
-  if (!short_integer) {
-    for (; pos_ < data_.size() && !IsSeparator(data_[pos_]); ++pos_)
-      if (data_[pos_] != '\t' && data_[pos_] != '\n') item += data_[pos_];
+  bool in_range = true;
+  if (!ShortInteger(text, pos, value)) {
+    // Tabs and line feeds inside the item are dropped: a line feed alone does not end a number.
+    std::string item;
+    for (; pos < text.size() && !IsSeparator(text[pos]); ++pos)
+      if (text[pos] != '\t' && text[pos] != '\n') item += text[pos];
+    in_range = ItemValue(item, value);
   }
-  while (pos_ < data_.size() && data_[pos_] == ' ') ++pos_;
-  if (pos_ < data_.size() && data_[pos_] == ',') {
-    ++pos_;
-  } else if (pos_ < data_.size() && data_[pos_] == '\r') {
-    ++pos_;
-    if (pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
+  while (pos < text.size() && text[pos] == ' ') ++pos;
+  if (pos < text.size() && text[pos] == ',') {
+    ++pos;
+  } else if (pos < text.size() && text[pos] == '\r') {
+    ++pos;
+    if (pos < text.size() && text[pos] == '\n') ++pos;
   }
-  if (!short_integer && !ItemValue(item, value)) Fail("Overflow", name_);
+  pos_ = pos;
+  if (!in_range) Fail("Overflow", name_);
   return value;
 }
 
