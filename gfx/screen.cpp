@@ -7,11 +7,6 @@ platform::Video& V() { return platform::TheMachine().video(); }
 }  // namespace
 
 void SetGraphicsMode() { V().SetGraphicsMode(); }
-void PlotPixel(int x, int y) {
-  platform::Video& video = V();
-  video.Plot(x, y, video.colour());
-}
-void PlotPixel(int x, int y, int colour) { V().Plot(x, y, colour); }
 void DrawLine(int x1, int y1, int x2, int y2, int colour) { V().Line(x1, y1, x2, y2, colour); }
 void FillBox(int x1, int y1, int x2, int y2, int colour) { V().Fill(x1, y1, x2, y2, colour); }
 void SetColour(int colour) { V().SetColour(colour); }

@@ -7,14 +7,22 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/machine.h"
 #include "platform/video.h"
 
 
 // 640x480, 16 colours: screen cleared to colour 0, default palette, current colour 15.
 void SetGraphicsMode();
 // One pixel in the current colour, or in the colour given. Off-screen pixels are dropped.
-void PlotPixel(int x, int y);
-void PlotPixel(int x, int y, int colour);
+// Inline: the desktop's text and icons are drawn a pixel at a time, and a call costs as much as
+// the pixel.
+inline void PlotPixel(int x, int y) {
+  platform::Video& video = platform::TheMachine().video();
+  video.Plot(x, y, video.colour());
+}
+inline void PlotPixel(int x, int y, int colour) {
+  platform::TheMachine().video().Plot(x, y, colour);
+}
 // A solid line, both end points drawn, clipped to the screen.
 void DrawLine(int x1, int y1, int x2, int y2, int colour);
 // Every pixel from x1 to x2 and y1 to y2, both ends included, corners in either order, clipped.
