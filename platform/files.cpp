@@ -126,10 +126,10 @@ void Files::Reset() {
 
 // The file's contents: those kept from an earlier opening while its stamp is the same, else read
 // from the disk (and kept when it is settled and small).
-std::string Files::Contents(const std::string& name, const FileStamp& stamp) {
+std::shared_ptr<NumberText> Files::Contents(const std::string& name, const FileStamp& stamp) {
   const auto kept = kept_.find(name);
   if (kept != kept_.end()) {
-    if (kept->second.stamp == stamp) return kept->second.contents;
+    if (kept->second.stamp == stamp) return kept->second.text;
     kept_.erase(kept);
   }
   const std::int64_t now = std::time(nullptr);
@@ -138,12 +138,14 @@ std::string Files::Contents(const std::string& name, const FileStamp& stamp) {
     Fail(FailureOf(failure), name);
   }
   ++disk_reads_;
-  if (stamp.size == contents.size() && contents.size() <= kLargestKept &&
-      stamp.modified_s + kSettledSeconds <= now) {
+  const bool keep = stamp.size == contents.size() && contents.size() <= kLargestKept &&
+                    stamp.modified_s + kSettledSeconds <= now;
+  auto text = std::make_shared<NumberText>(std::move(contents));
+  if (keep) {
     if (kept_.size() >= kMostKept) kept_.clear();
-    kept_.emplace(name, Kept{stamp, contents});
+    kept_.emplace(name, Kept{stamp, text});
   }
-  return contents;
+  return text;
 }
 
 bool Files::is_open(int channel) const {
@@ -166,9 +168,9 @@ void Files::Open(std::string_view name, int number) {
   // Memory can run out anywhere here, not only while reading: the run ends in the report.
   bool held = true;
   try {
-    std::string contents = Contents(std::string(name), StampOf(info));
+    std::shared_ptr<NumberText> text = Contents(std::string(name), StampOf(info));
     Channel& opened = channel(number);
-    opened.reader = NumberReader(std::string(name), std::move(contents));
+    opened.reader = NumberReader(std::string(name), std::move(text));
     opened.name = name;
   } catch (const std::bad_alloc&) {
     held = false;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -51,10 +52,10 @@ class Files {
   };
   struct Kept {
     FileStamp stamp;
-    std::string contents;
+    std::shared_ptr<NumberText> text;  // with the items its openings have read
   };
   Channel& channel(int number);
-  std::string Contents(const std::string& name, const FileStamp& stamp);
+  std::shared_ptr<NumberText> Contents(const std::string& name, const FileStamp& stamp);
   std::array<Channel, kChannels> channels_;
   std::unordered_map<std::string, Kept> kept_;  // by the name as opened
   std::uint64_t opens_ = 0, disk_reads_ = 0;

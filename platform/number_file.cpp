@@ -143,20 +143,44 @@ bool ItemValue(std::string_view item, std::int16_t& value) {
   return true;
 }
 
-NumberReader::NumberReader(std::string name, std::string contents)
-    : name_(std::move(name)), data_(std::move(contents)) {
+NumberText::NumberText(std::string contents) : data_(std::move(contents)) {
   const std::size_t end = data_.find(kCtrlZ);
   if (end != std::string::npos) data_.resize(end);
 }
 
+NumberReader::NumberReader(std::string name, std::string contents)
+    : NumberReader(std::move(name), std::make_shared<NumberText>(std::move(contents))) {}
+
+NumberReader::NumberReader(std::string name, std::shared_ptr<NumberText> text)
+    : name_(std::move(name)), text_(std::move(text)) {}
+
 bool NumberReader::at_end() const {
-  return data_.find_first_not_of(' ', pos_) == std::string::npos;
+  return text_ == nullptr || text_->data_.find_first_not_of(' ', pos_) == std::string::npos;
+}
+
+// An item some reader of the same text has read already is its recorded value; the next one
+// is taken apart and recorded. A failure is never recorded: it is met again, the same, by the
+// next reader that gets as far.
+std::int16_t NumberReader::Next() {
+  if (text_ == nullptr) Fail("Input past end of file", name_);
+  NumberText& text = *text_;
+  if (index_ < text.values_.size()) {
+    pos_ = text.ends_[index_];
+    return text.values_[index_++];
+  }
+  const std::int16_t value = Parse();
+  if (index_ == text.values_.size() && text.data_.size() <= NumberText::kLargestRecorded) {
+    text.values_.push_back(value);
+    text.ends_.push_back(static_cast<std::uint32_t>(pos_));
+  }
+  ++index_;
+  return value;
 }
 
 // The text and the place are worked on as locals, so that the compiler need not reload them
 // after each character it looks at.
-std::int16_t NumberReader::Next() {
-  const std::string_view text = data_;
+std::int16_t NumberReader::Parse() {
+  const std::string_view text = text_->text();
   std::size_t pos = pos_;
   while (pos < text.size() && text[pos] == ' ') ++pos;
   if (pos >= text.size()) Fail("Input past end of file", name_);

@@ -59,6 +59,30 @@ TEST_F(FileCacheTest, AnUnchangedFileIsReadFromTheDiskOnce) {
   EXPECT_EQ(files().disk_reads(), 2u);
 }
 
+// The openings of a kept file share the items read from it: one opening may be ahead of the
+// other, on either channel, and each reads the file from its start, the failure at its end
+// included, whichever opening met it first.
+TEST_F(FileCacheTest, OpeningsOfAKeptFileReadTheSameItemsAndTheSameFailure) {
+  WriteSettled("a.ico", "5, 12.5\r\n-7 &H1F,,9\r\n40000");
+  const std::vector<int> items = {5, 12, -7, 31, 0, 9};
+  files().Open("a.ico", 1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(files().Read(1), items[i]);
+  files().Open("a.ico", 2);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(files().Read(2), items[i]) << i;
+  for (int i = 3; i < 6; ++i) EXPECT_EQ(files().Read(1), items[i]) << i;
+  EXPECT_EQ(files().disk_reads(), 1u);
+  // The seventh item is out of range: the opening that gets there second fails as the first did.
+  for (const int channel : {2, 1}) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(EndStatus([&] { files().Read(channel); }), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "desk16: Overflow: a.ico\n") << channel;
+  }
+  files().Close(1);
+  files().Close(2);
+  EXPECT_EQ(ReadOnce("a.ico", 6), items);
+  EXPECT_EQ(files().disk_reads(), 1u);
+}
+
 // Every way of changing the file between two openings: the second opening reads what is on disk
 // now. Same-size rewrites dated back to the old time are what a coarse file system clock gives.
 TEST_F(FileCacheTest, AFileChangedOnDiskIsReadAfresh) {
