@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bytes.h"
 #include "platform/cell_font.h"
 #include "platform/machine.h"
 #include "platform/text_watch.h"
@@ -181,15 +182,6 @@ bool PutNarrowRows(const std::uint8_t* image, int w, int h, std::uint8_t* out) {
   return changes != 0;
 }
 
-// A row of a fill, by the library's memset. Knowing that a row is at most 640 pixels, the
-// compiler would expand it into a string instruction, whose start-up on current processors
-// costs more than the library's vector stores take for the whole row: the width is read
-// through a volatile, which hides that bound.
-void FillBytes(std::uint8_t* row, std::uint8_t colour, int width) {
-  const volatile int hidden = width;
-  std::memset(row, colour, static_cast<std::size_t>(hidden));
-}
-
 }  // namespace
 
 void Video::Reset() { StartMode(false); }
@@ -269,7 +261,7 @@ void Video::Fill(int x1, int y1, int x2, int y2, int colour) {
         for (; i + 8 <= width; i += 8) differs |= Load8(row + i) ^ eight;
         for (; i < width; ++i) differs |= static_cast<std::uint8_t>(row[i] ^ c);
       }
-      FillBytes(row, c, width);
+      SetBytes(row, c, static_cast<std::size_t>(width));
     }
   }
   if (differs != 0) ++generation_;
