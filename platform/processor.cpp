@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/bytes.h"
 #include "platform/machine.h"
 
 namespace platform {
@@ -80,7 +81,7 @@ class Processor {
   void FarReturnImm(std::uint8_t opcode);
 
   MouseDriver& driver_;
-  std::array<std::uint8_t, kSegmentSize> memory_{};
+  std::array<std::uint8_t, kSegmentSize> memory_;  // all 0 but the code (the constructor)
   std::array<std::uint16_t, 8> regs_{};
   std::uint16_t ip_ = 0;
   std::uint16_t instruction_start_ = 0;
@@ -93,6 +94,7 @@ Processor::Processor(std::span<const std::uint8_t> code, MouseDriver& driver) : 
       return "routine of " + std::to_string(code.size()) + " bytes does not fit below its data";
     });
   }
+  SetBytes(memory_.data(), 0, memory_.size());  // once a mouse call: no string instruction
   std::copy(code.begin(), code.end(), memory_.begin());
   regs_[kSp] = kStackTop;
 }
