@@ -23,7 +23,7 @@ namespace {
 // what stat() said of it (`failed` with its error number, or `info`). Only a regular file is
 // read: a directory, a device or a pipe is refused like a directory, so that opening never waits
 // for a writer and reading never runs on without end.
-const char* OpenFailure(const std::filesystem::path& name, bool failed, int error,
+const char* OpenFailure(const std::string& name, bool failed, int error,
                         const struct stat& info, std::string& detail) {
   namespace fs = std::filesystem;
   if (failed) {
@@ -33,7 +33,7 @@ const char* OpenFailure(const std::filesystem::path& name, bool failed, int erro
       return "Path/File access error";
     }
     std::error_code ignored;
-    const fs::path parent = name.parent_path();
+    const fs::path parent = fs::path(name).parent_path();
     if (!parent.empty() && !fs::is_directory(parent, ignored)) return "Path not found";
     return "File not found";
   }
@@ -157,21 +157,24 @@ Files::Channel& Files::channel(int number) { return channels_[number - 1]; }
 void Files::Open(std::string_view name, int number) {
   if (number < 1 || number > kChannels) Fail("Bad file number", name);
   if (is_open(number)) Fail("File already open", name);
-  const std::filesystem::path path{std::string(name)};
+  const std::string file(name);
   // One stat() an opening: what it says both decides whether the file can be opened and tells
   // whether what was kept of it is still what it holds.
-  struct stat info {};
-  const bool failed = ::stat(path.c_str(), &info) != 0;
-  const int error = failed ? errno : 0;
-  std::string detail(name);
-  if (const char* failure = OpenFailure(path, failed, error, info, detail)) Fail(failure, detail);
+  struct stat info;
+  const bool failed = ::stat(file.c_str(), &info) != 0;
+  if (failed || !S_ISREG(info.st_mode)) {
+    const int error = failed ? errno : 0;
+    std::string detail(name);
+    const char* failure = OpenFailure(file, failed, error, info, detail);  // may add to detail
+    Fail(failure, detail);
+  }
   // Memory can run out anywhere here, not only while reading: the run ends in the report.
   bool held = true;
   try {
-    std::shared_ptr<NumberText> text = Contents(std::string(name), StampOf(info));
+    std::shared_ptr<NumberText> text = Contents(file, StampOf(info));
     Channel& opened = channel(number);
-    opened.reader = NumberReader(std::string(name), std::move(text));
-    opened.name = name;
+    opened.reader = NumberReader(file, std::move(text));
+    opened.name = file;
   } catch (const std::bad_alloc&) {
     held = false;
   }
