@@ -150,7 +150,7 @@ void BM_DrawIcon(benchmark::State& state) {
   FreshScreen();
   for (auto _ : state) DrawIcon("ctrlpanl", 81, 63);
   Pixels(state, pixels);
-  state.SetLabel("ctrlpanl.ico, read from its file each time");
+  state.SetLabel("ctrlpanl.ico, opened each time: one stat, its kept text and items");
 }
 BENCHMARK(BM_DrawIcon);
 
