@@ -16,10 +16,7 @@ void SetGraphicsMode();
 // One pixel in the current colour, or in the colour given. Off-screen pixels are dropped.
 // Inline: the desktop's text and icons are drawn a pixel at a time, and a call costs as much as
 // the pixel.
-inline void PlotPixel(int x, int y) {
-  platform::Video& video = platform::TheMachine().video();
-  video.Plot(x, y, video.colour());
-}
+inline void PlotPixel(int x, int y) { platform::TheMachine().video().PlotInCurrentColour(x, y); }
 inline void PlotPixel(int x, int y, int colour) {
   platform::TheMachine().video().Plot(x, y, colour);
 }

@@ -58,6 +58,11 @@ class Video {
   void Plot(int x, int y, int colour) {
     if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) Put(x, y, DrawnColour(colour));
   }
+  // Plot in the current colour (always 0..15: DrawnColour would leave it as it is).
+  void PlotInCurrentColour(int x, int y) {
+    if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight)
+      Put(x, y, static_cast<std::uint8_t>(colour_));
+  }
   void Line(int x1, int y1, int x2, int y2, int colour);  // clipped, both end points
   void Fill(int x1, int y1, int x2, int y2, int colour);  // clipped, corners in either order
   void SetColour(int colour);                              // 0..15, else "Illegal function call"
