@@ -97,11 +97,16 @@ constexpr auto kGlyphBits = MakeGlyphBits();
 // is a blank.
 void DrawGlyph(const GlyphBits& glyph, long long x, long long y) {
   if (!glyph.present) return;
+  // Well inside ScreenCoord's clamp, a column's coordinate is the plain sum.
+  constexpr long long kPlain = (1LL << 20) - 8;
+  const bool plain = x > -kPlain && x < kPlain;
   for (std::size_t row = 0; row < glyph.rows.size(); ++row) {
     const int pixel_y = ScreenCoord(y + static_cast<long long>(row));
     // From the lowest lit column up, one step per lit pixel.
-    for (unsigned bits = glyph.rows[row]; bits != 0; bits &= bits - 1)
-      PlotPixel(ScreenCoord(x + std::countr_zero(bits)), pixel_y);
+    for (unsigned bits = glyph.rows[row]; bits != 0; bits &= bits - 1) {
+      const int column = std::countr_zero(bits);
+      PlotPixel(plain ? static_cast<int>(x) + column : ScreenCoord(x + column), pixel_y);
+    }
   }
 }
 
