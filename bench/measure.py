@@ -734,9 +734,10 @@ def report(build, figures):
         "later opening (2.48 G); the 8086 routine behind each mouse call keeps all its checks "
         "inline with their reports built out of the way (3.35 G), its table holds plain "
         "functions and its segment is cleared by memset; the clock's texts are written digit "
-        "by digit; Save reads whole groups of eight pixels in place; and an opening makes one "
-        "stat() where it made two (47,658 in the mixture instead of 95,303). The mixture is "
-        "about 2.45 G instructions now.",
+        "by digit; Save reads whole groups of eight pixels in place; a glyph's columns skip "
+        "the coordinate clamp when well inside it; and an opening makes one stat() where it "
+        "made two (47,658 in the mixture instead of 95,303). The mixture is about 2.35 G "
+        "instructions now.",
         "- Headless memory: the same mixture made 1,000,000 lines long, run to its end by "
         "`B/bench/desk16_peak_memory B/desk16 --headless --data data MILLION` (the script is "
         "read as it comes and held in a few bytes a line); its wall time over its lines beside "
