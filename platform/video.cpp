@@ -249,10 +249,13 @@ void Video::Fill(int x1, int y1, int x2, int y2, int colour) {
   const int width = right - left + 1, height = bottom - top + 1;
   std::uint64_t differs = 0;
   if (width == 1) {
-    for (int y = 0; y < height; ++y, row += kScreenWidth) {
-      differs |= static_cast<std::uint8_t>(*row ^ c);
+    // Compared only until a pixel differs; the rest are just set.
+    int y = 0;
+    for (; y < height && differs == 0; ++y, row += kScreenWidth) {
+      differs = static_cast<std::uint8_t>(*row ^ c);
       *row = c;
     }
+    for (; y < height; ++y, row += kScreenWidth) *row = c;
   } else {
     const std::uint64_t eight = 0x0101010101010101ULL * c;
     for (int y = 0; y < height; ++y, row += kScreenWidth) {

@@ -399,6 +399,7 @@ TEST_F(VideoTest, GenerationCountsRealChangesOnly) {
       {"new fill", [] { FillBox(100, 100, 120, 110, 3); }, true},
       {"same fill again", [] { FillBox(100, 100, 120, 110, 3); }, false},
       {"same line", [] { DrawLine(100, 100, 120, 110, 3); }, false},
+      {"same upright line", [] { DrawLine(110, 110, 110, 100, 3); }, false},
       {"same pixel", [] { PlotPixel(0, 0, 5); }, false},
       {"new pixel", [] { PlotPixel(0, 0, 6); }, true},
       {"off-screen pixel", [] { PlotPixel(-1, 0, 6); }, false},
@@ -431,6 +432,35 @@ TEST_F(VideoTest, GenerationCountsRealChangesOnly) {
     const std::uint64_t before = video().generation();
     c.draw();
     EXPECT_EQ(video().generation() != before, c.changes) << c.what;
+  }
+}
+
+// Fills and upright lines are compared only until a pixel differs: one new pixel at the very end
+// is still a change, and is drawn.
+TEST_F(VideoTest, AChangeInTheLastPixelOfAFillOrUprightLineCounts) {
+  FillBox(100, 100, 120, 111, 3);
+  FillBox(630, 470, 639, 479, 3);
+  const struct {
+    const char* what;
+    int x, y;  // the one pixel that differs
+    std::function<void()> draw;
+  } cases[] = {
+      {"upright line", 110, 111, [] { DrawLine(110, 100, 110, 111, 3); }},
+      {"upright line, drawn upwards", 110, 111, [] { DrawLine(110, 111, 110, 100, 3); }},
+      {"fill", 120, 111, [] { FillBox(100, 100, 120, 111, 3); }},
+      {"fill, corners swapped", 120, 111, [] { FillBox(120, 111, 100, 100, 3); }},
+      {"fill, clipped", 639, 479, [] { FillBox(630, 470, 700, 600, 3); }},
+      {"upright line, clipped", 639, 479, [] { DrawLine(639, 470, 639, 900, 3); }},
+  };
+  for (const auto& c : cases) {
+    PlotPixel(c.x, c.y, 0);
+    const std::uint64_t before = video().generation();
+    c.draw();
+    EXPECT_NE(video().generation(), before) << c.what;
+    EXPECT_EQ(pixel(c.x, c.y), 3) << c.what;
+    const std::uint64_t after = video().generation();
+    c.draw();
+    EXPECT_EQ(video().generation(), after) << c.what << ", again";
   }
 }
 
