@@ -422,6 +422,9 @@ CALLGRIND_FUNCTIONS = {
 # The screen services that write pixels (gfx/screen.cpp), by the names desk16_pixel_count
 # gives them.
 DRAWING_SERVICES = ["PlotPixel", "DrawLine", "FillBox", "RestoreRect", "SaveRect", "PrintText"]
+# Services defined inline in gfx/screen.h: their instructions are inside their callers' counts,
+# so they are left out of the drawing figure, and the pixels they write out of its divisor.
+INLINE_SERVICES = ["PlotPixel"]
 
 
 def inclusive_counts(annotated):
@@ -478,8 +481,12 @@ def callgrind(binary, pixel_count, scratch):
     # A service that was called must have a count of its own: one inlined into its callers
     # would be left out of the drawing without a word.
     figures["drawing"] = sum(function_count(counts, name + "(", required=calls.get(name, 1) > 0)
-                             for name in DRAWING_SERVICES)
-    figures["written"] = int(re.search(r"written\t(\d+)", counted).group(1))
+                             for name in DRAWING_SERVICES if name not in INLINE_SERVICES)
+    pixels = {found.group(1): int(found.group(2))
+              for found in re.finditer(r"^(\w+)(?: \(\w+\))?\t\d+\t(\d+)$", counted, re.M)}
+    figures["inline_pixels"] = sum(pixels.get(name, 0) for name in INLINE_SERVICES)
+    figures["written"] = (int(re.search(r"written\t(\d+)", counted).group(1))
+                          - figures["inline_pixels"])
     figures["restore_pixels"] = int(re.search(r"RestoreRect\t\d+\t(\d+)", counted).group(1))
     figures["total"] = total
     figures["counts"] = counted
@@ -668,7 +675,9 @@ def report(build, figures):
         f"(the desktop's own work {cg['desktop'] - cg['host_polls']:,}, of which the screen "
         f"services {cg['drawing']:,}; the headless host's polls {cg['host_polls']:,}, of which "
         f"the shot's PNG {cg['png']:,}) | | |",
-        f"| drawing: the screen services' instructions per pixel written | {cg['drawing']:,} / "
+        f"| drawing: the screen services' instructions per pixel written ("
+        f"{', '.join(INLINE_SERVICES)}, inline in its callers, left out with its "
+        f"{cg.get('inline_pixels', 0):,} pixels) | {cg['drawing']:,} / "
         f"{cg['written']:,} = {per_pixel:.2f} (the background {cg['restore']:,} / "
         f"{cg['restore_pixels']:,} = {cg['restore'] / cg['restore_pixels']:.2f}) | at most 4 | "
         f"{verdict(per_pixel, 4)} |",
