@@ -22,17 +22,31 @@ std::vector<std::uint8_t> FrameNow(bool with_pointer) {
   return frame;
 }
 
+namespace {
+
+// The changed columns of row y, first to last (both included); false when the row is unchanged.
+bool RowChange(const std::uint8_t* now, const std::uint8_t* before, int y, int& first,
+               int& last) {
+  using platform::kScreenWidth;
+  const std::uint8_t* a = now + y * kScreenWidth;
+  const std::uint8_t* b = before + y * kScreenWidth;
+  if (std::memcmp(a, b, kScreenWidth) == 0) return false;
+  first = 0;
+  last = kScreenWidth - 1;
+  while (a[first] == b[first]) ++first;
+  while (a[last] == b[last]) --last;
+  return true;
+}
+
+}  // namespace
+
 Box ChangedBox(const std::uint8_t* now, const std::uint8_t* before) {
   using platform::kScreenHeight;
   using platform::kScreenWidth;
   Box box{kScreenWidth, kScreenHeight, 0, 0};
   for (int y = 0; y < kScreenHeight; ++y) {
-    const std::uint8_t* a = now + y * kScreenWidth;
-    const std::uint8_t* b = before + y * kScreenWidth;
-    if (std::memcmp(a, b, kScreenWidth) == 0) continue;
-    int first = 0, last = kScreenWidth - 1;
-    while (a[first] == b[first]) ++first;
-    while (a[last] == b[last]) --last;
+    int first = 0, last = 0;
+    if (!RowChange(now, before, y, first, last)) continue;
     box = {std::min(box.left, first), std::min(box.top, y), std::max(box.right, last + 1), y + 1};
   }
   return box;
@@ -40,17 +54,12 @@ Box ChangedBox(const std::uint8_t* now, const std::uint8_t* before) {
 
 ChangedBands ChangedBandsOf(const std::uint8_t* now, const std::uint8_t* before) {
   using platform::kScreenHeight;
-  using platform::kScreenWidth;
   // One more band than kept, so that a new band can be taken before the nearest two are joined.
   std::array<Box, ChangedBands::kMostBands + 1> bands{};
   int count = 0;
   for (int y = 0; y < kScreenHeight; ++y) {
-    const std::uint8_t* a = now + y * kScreenWidth;
-    const std::uint8_t* b = before + y * kScreenWidth;
-    if (std::memcmp(a, b, kScreenWidth) == 0) continue;
-    int first = 0, last = kScreenWidth - 1;
-    while (a[first] == b[first]) ++first;
-    while (a[last] == b[last]) --last;
+    int first = 0, last = 0;
+    if (!RowChange(now, before, y, first, last)) continue;
     if (count > 0 && y - bands[count - 1].bottom < ChangedBands::kBandGap) {
       Box& band = bands[count - 1];
       band = {std::min(band.left, first), band.top, std::max(band.right, last + 1), y + 1};
