@@ -16,8 +16,8 @@
 #include "gfx/icon.h"
 #include "gfx/screen.h"
 #include "gfx/text.h"
-#include "host/run.h"
-#include "host/script.h"
+#include "host/run/run.h"
+#include "host/script/script.h"
 #include "platform/machine.h"
 #include "tests/support/power_on.h"
 

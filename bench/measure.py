@@ -415,8 +415,8 @@ def run_timed(argv, runs=10, **kwargs):
 # (none of them calls another).
 CALLGRIND_FUNCTIONS = {
     "desktop": "DrawDesktop(",  # shell/desktop.cpp
-    "host_polls": "host::HeadlessHost::Poll(",  # host/headless_host.cpp
-    "png": "host::WriteIndexedPng(",  # host/png.cpp
+    "host_polls": "host::HeadlessHost::Poll(",  # host/script/headless_host.cpp
+    "png": "host::WriteIndexedPng(",  # host/files/png.cpp
     "restore": "RestoreRect(",  # gfx/screen.cpp
 }
 # The screen services that write pixels (gfx/screen.cpp), by the names desk16_pixel_count

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "gfx/screen.h"
-#include "host/run.h"
+#include "host/run/run.h"
 #include "platform/machine.h"
 #include "platform/video.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "host/script.h"
+#include "host/script/script.h"
 
 namespace {
 

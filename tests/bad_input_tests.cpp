@@ -20,7 +20,7 @@
 
 #include "gfx/background.h"
 #include "gfx/screen.h"
-#include "host/headless_host.h"
+#include "host/script/headless_host.h"
 #include "platform/machine.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/screen_test.h"

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "host/data_dir.h"
+#include "host/files/data_dir.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/machine_fixture.h"
 

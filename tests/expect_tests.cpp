@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/expect.h"
-#include "host/png.h"
+#include "host/script/expect.h"
+#include "host/files/png.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {

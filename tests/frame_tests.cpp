@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/frame.h"
+#include "host/frame/frame.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

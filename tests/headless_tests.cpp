@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "host/headless_host.h"
-#include "host/png.h"
-#include "host/pointer.h"
+#include "host/script/headless_host.h"
+#include "host/files/png.h"
+#include "host/frame/pointer.h"
 #include "shell/taskbar_clock.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/machine_fixture.h"

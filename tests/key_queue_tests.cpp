@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/key_queue.h"
+#include "host/live/key_queue.h"
 #include "platform/keyboard.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "host/options.h"
+#include "host/program/options.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "gfx/bevel.h"
 #include "gfx/icon.h"
 #include "gfx/screen.h"
-#include "host/run.h"
+#include "host/run/run.h"
 #include "input/mouse.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"

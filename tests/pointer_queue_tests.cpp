@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/pointer_queue.h"
+#include "host/live/pointer_queue.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "host/headless_host.h"
+#include "host/script/headless_host.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {

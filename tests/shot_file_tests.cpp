@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "host/png.h"
-#include "host/shot_file.h"
+#include "host/files/png.h"
+#include "host/files/shot_file.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/machine_fixture.h"
 

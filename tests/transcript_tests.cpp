@@ -1,4 +1,4 @@
-// The announcements a screen reader is given (host/announcer.h), checked through whole headless
+// The announcements a screen reader is given (host/access/announcer.h), checked through whole headless
 // runs with a transcript: a tour against its kept text, the error report, and that listening
 // changes no pixel.
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "host/transcript.h"
+#include "host/access/transcript.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {

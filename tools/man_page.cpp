@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/options.h"
+#include "host/program/options.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/clock_reading.h"
+#include "host/text/clock_reading.h"
 
 namespace host::web {
 

@@ -30,14 +30,14 @@ set(SHOW_SOURCES ${CMAKE_SOURCE_DIR}/host/web/show.cpp ${CMAKE_SOURCE_DIR}/host/
     ${CMAKE_SOURCE_DIR}/host/web/watch_only_steps.cpp)
 list(REMOVE_ITEM WEB_SOURCES ${SHOW_SOURCES})
 # The web host, compiled once and linked into each of the page's programs.
-add_library(desk16_web_host OBJECT ${WEB_SOURCES} ${CMAKE_SOURCE_DIR}/host/run.cpp
-            ${CMAKE_SOURCE_DIR}/host/frame.cpp ${CMAKE_SOURCE_DIR}/host/pointer.cpp
-            ${CMAKE_SOURCE_DIR}/host/pointer_queue.cpp ${CMAKE_SOURCE_DIR}/host/local_clock.cpp
-            ${CMAKE_SOURCE_DIR}/host/key_queue.cpp ${CMAKE_SOURCE_DIR}/host/clock_reading.cpp
-            ${CMAKE_SOURCE_DIR}/host/recorder.cpp
-            ${CMAKE_SOURCE_DIR}/host/announcer.cpp ${CMAKE_SOURCE_DIR}/host/screen_text.cpp
-            ${CMAKE_SOURCE_DIR}/host/script.cpp ${CMAKE_SOURCE_DIR}/host/script_store.cpp
-            ${CMAKE_SOURCE_DIR}/host/message_text.cpp ${CMAKE_SOURCE_DIR}/host/keyboard_pointer.cpp)
+add_library(desk16_web_host OBJECT ${WEB_SOURCES} ${CMAKE_SOURCE_DIR}/host/run/run.cpp
+            ${CMAKE_SOURCE_DIR}/host/frame/frame.cpp ${CMAKE_SOURCE_DIR}/host/frame/pointer.cpp
+            ${CMAKE_SOURCE_DIR}/host/live/pointer_queue.cpp ${CMAKE_SOURCE_DIR}/host/live/local_clock.cpp
+            ${CMAKE_SOURCE_DIR}/host/live/key_queue.cpp ${CMAKE_SOURCE_DIR}/host/text/clock_reading.cpp
+            ${CMAKE_SOURCE_DIR}/host/live/recorder.cpp
+            ${CMAKE_SOURCE_DIR}/host/access/announcer.cpp ${CMAKE_SOURCE_DIR}/host/access/screen_text.cpp
+            ${CMAKE_SOURCE_DIR}/host/script/script.cpp ${CMAKE_SOURCE_DIR}/host/script/script_store.cpp
+            ${CMAKE_SOURCE_DIR}/host/text/message_text.cpp ${CMAKE_SOURCE_DIR}/host/live/keyboard_pointer.cpp)
 target_link_libraries(desk16_web_host PUBLIC desk16_system)
 # The web host turns every frame into the canvas's pixels, a loop over the whole screen: built
 # for speed (-O2), which costs the program some 70 bytes.
@@ -46,7 +46,7 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/host/web/web_host.cpp PROPERTIES
 # The script runner, watch-only, for the program that shows scripts.
 add_library(desk16_web_show OBJECT ${CMAKE_SOURCE_DIR}/host/web/show.cpp
             ${CMAKE_SOURCE_DIR}/host/web/watch_only_steps.cpp
-            ${CMAKE_SOURCE_DIR}/host/headless_host.cpp)
+            ${CMAKE_SOURCE_DIR}/host/script/headless_host.cpp)
 target_link_libraries(desk16_web_show PUBLIC desk16_system)
 add_library(desk16_web_no_show OBJECT ${CMAKE_SOURCE_DIR}/host/web/no_show.cpp)
 target_link_libraries(desk16_web_no_show PUBLIC desk16_system)

@@ -29,11 +29,11 @@ void Yield();
 // keyboard, or put it away.
 void KeysWanted(bool wanted);
 
-// An announcement (host/announcer.h) into the page's live region, for screen readers.
+// An announcement (host/access/announcer.h) into the page's live region, for screen readers.
 void Say(const std::string& said);
 // The taskbar's buttons, left to right, as the list beside the canvas.
 void Taskbar(const std::vector<std::string>& buttons);
-// Whether the keys work the pointer (host/keyboard_pointer.h): the page's keyboard-pointer
+// Whether the keys work the pointer (host/live/keyboard_pointer.h): the page's keyboard-pointer
 // parameter, or the canvas reached by the keyboard rather than a click or a tap.
 bool KeyboardPointer();
 

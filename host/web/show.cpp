@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "host/headless_host.h"
+#include "host/script/headless_host.h"
 
 namespace host::web {
 namespace {

@@ -1,8 +1,8 @@
 // On the page a script is only shown (?play=): its shots and expects write and read no files, and
-// no film is made. These take the place of host/headless_files.cpp's steps, which need libpng and
+// no film is made. These take the place of host/script/headless_files.cpp's steps, which need libpng and
 // giflib; the page's runs are always watch-only, so the runner never reaches them with files to
 // touch.
-#include "host/headless_host.h"
+#include "host/script/headless_host.h"
 
 namespace host {
 

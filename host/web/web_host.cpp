@@ -15,15 +15,15 @@
 #include <string_view>
 #include <vector>
 
-#include "host/announcer.h"
-#include "host/frame.h"
-#include "host/keyboard_pointer.h"
-#include "host/key_queue.h"
-#include "host/local_clock.h"
-#include "host/recorder.h"
+#include "host/access/announcer.h"
+#include "host/frame/frame.h"
+#include "host/live/keyboard_pointer.h"
+#include "host/live/key_queue.h"
+#include "host/live/local_clock.h"
+#include "host/live/recorder.h"
 #include "host/web/page_capture.h"
-#include "host/pointer_queue.h"
-#include "host/run.h"
+#include "host/live/pointer_queue.h"
+#include "host/run/run.h"
 #include "host/web/dom_keys.h"
 #include "host/web/page.h"
 #include "host/web/show.h"

@@ -1,9 +1,9 @@
 #include "host/window/capture.h"
 
-#include "host/frame.h"
-#include "host/kept_file.h"
-#include "host/pictures_dir.h"
-#include "host/png.h"
+#include "host/frame/frame.h"
+#include "host/files/kept_file.h"
+#include "host/files/pictures_dir.h"
+#include "host/files/png.h"
 #include "platform/machine.h"
 
 namespace host {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/film.h"
-#include "host/recorder.h"
+#include "host/script/film.h"
+#include "host/live/recorder.h"
 #include "host/window/window.h"
 #include "platform/keyboard.h"
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "host/frame.h"
-#include "host/local_clock.h"
+#include "host/frame/frame.h"
+#include "host/live/local_clock.h"
 #include "host/window/keys.h"
 #include "host/window/sdl.h"
 
@@ -574,7 +574,7 @@ void SdlHost::HandleButton(const SDL_MouseButtonEvent& button, StatsClock::time_
   if (options_.stats) stats_.latency.PointerArrived(at, true);
 }
 
-// F2, Shift+F2, F3, F4 and F8 with --keyboard-pointer (host/keyboard_pointer.h); a key held
+// F2, Shift+F2, F3, F4 and F8 with --keyboard-pointer (host/live/keyboard_pointer.h); a key held
 // down does its work once.
 bool SdlHost::HandlePointerKey(const SDL_KeyboardEvent& key) {
   if (keyboard_pointer_ == nullptr || (key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0) return false;
@@ -611,7 +611,7 @@ void SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key, StatsClock::time_point
 }
 
 // Ctrl+V and Shift+Insert type the system clipboard's printable characters, as the desktop takes
-// them (host/key_queue.h).
+// them (host/live/key_queue.h).
 void SdlHost::Paste() {
   char* text = sdl.SDL_GetClipboardText();
   if (text == nullptr) return;

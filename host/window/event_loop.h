@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "host/frame.h"
-#include "host/headless_host.h"
-#include "host/key_queue.h"
-#include "host/keyboard_pointer.h"
-#include "host/local_clock.h"
+#include "host/frame/frame.h"
+#include "host/script/headless_host.h"
+#include "host/live/key_queue.h"
+#include "host/live/keyboard_pointer.h"
+#include "host/live/local_clock.h"
 #include "host/window/capture.h"
 #include "host/window/kiosk.h"
 #include "host/window/remembered.h"
-#include "host/pointer_queue.h"
+#include "host/live/pointer_queue.h"
 #include "host/window/stats.h"
 #include "host/window/surface.h"
 #include "host/window/window.h"

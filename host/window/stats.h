@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/frame.h"
+#include "host/frame/frame.h"
 #include "host/window/layout.h"
 
 namespace host {

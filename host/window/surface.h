@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/frame.h"
+#include "host/frame/frame.h"
 #include "host/window/layout.h"
 #include "platform/video.h"
 

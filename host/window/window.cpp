@@ -5,13 +5,13 @@
 #include <optional>
 #include <string>
 
-#include "host/announcer.h"
-#include "host/keyboard_pointer.h"
-#include "host/message_text.h"
+#include "host/access/announcer.h"
+#include "host/live/keyboard_pointer.h"
+#include "host/text/message_text.h"
 
-#include "host/run.h"
-#include "host/speech.h"
-#include "host/transcript.h"
+#include "host/run/run.h"
+#include "host/access/speech.h"
+#include "host/access/transcript.h"
 #include "host/window/event_loop.h"
 #include "host/window/sdl.h"
 #include "host/window/video_driver.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/script.h"
+#include "host/script/script.h"
 #include "platform/clock.h"
 
 namespace host {
@@ -34,9 +34,9 @@ struct WindowOptions {
   // A script to show before the desktop goes live (nullptr: none).
   Script* play = nullptr;  // taken by the window when it starts
   bool play_paced_by_clock = false;  // a recording: shown at the pace its clock lines keep
-  // Where the run's announcements go (host/announcer.h); nullptr for none.
+  // Where the run's announcements go (host/access/announcer.h); nullptr for none.
   Transcript* transcript = nullptr;
-  // Keys work the pointer (host/keyboard_pointer.h).
+  // Keys work the pointer (host/live/keyboard_pointer.h).
   bool keyboard_pointer = false;
   // For a show: Shutdown and the error report's key start the desktop afresh, full screen, the
   // pointer kept on the picture, the window not closed but by the held Ctrl+Alt+End or a signal.
@@ -49,7 +49,7 @@ struct WindowOptions {
   // Start from the default window, not the remembered one (a kiosk neither restores nor keeps
   // it).
   bool forget = false;
-  // The announcements spoken (host/speech.h).
+  // The announcements spoken (host/access/speech.h).
   bool speak = false;
 };
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/headless_host.h"
+#include "host/script/headless_host.h"
 #include "tests/support/first_difference.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/picture.h"

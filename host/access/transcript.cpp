@@ -1,0 +1,20 @@
+#include "host/access/transcript.h"
+
+#include "host/text/message_text.h"
+
+namespace host {
+
+bool Transcript::Open(const std::filesystem::path& path, std::string& error) {
+  return file_.Open(path, kFirstLine, error) && file_.Append(kFirstLine, "", error);
+}
+
+void Transcript::Say(const std::string& announcement, std::ostream& err) {
+  if (!file_.is_open() || file_.failed()) return;
+  std::string error;
+  if (!file_.Append(announcement + "\n", "", error)) {
+    err << "desk16: cannot write the transcript " << Shown(name) << ": " << error
+        << "; it ends here\n";
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,43 @@
+#include "host/files/pictures_dir.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace host {
+namespace {
+
+bool IsDirectory(const std::filesystem::path& path) {
+  std::error_code code;
+  return std::filesystem::is_directory(path, code);
+}
+
+}  // namespace
+
+std::filesystem::path PicturesDirectory(const std::filesystem::path& fallback) {
+  const char* xdg = std::getenv("XDG_PICTURES_DIR");
+  if (xdg != nullptr && *xdg != '\0' && IsDirectory(xdg)) return xdg;
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home != '\0' && IsDirectory(std::filesystem::path(home) / "Pictures")) {
+    return std::filesystem::path(home) / "Pictures";
+  }
+  return fallback;
+}
+
+std::filesystem::path CaptureName(const std::filesystem::path& dir, const std::string& extension,
+                                  std::chrono::system_clock::time_point when) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char stem[64];
+  std::snprintf(stem, sizeof stem, "desk16-%04d%02d%02d-%02d%02d%02d", local.tm_year + 1900,
+                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  std::filesystem::path name = dir / (std::string(stem) + extension);
+  std::error_code code;
+  for (int n = 2; std::filesystem::exists(name, code); ++n) {
+    name = dir / (std::string(stem) + "-" + std::to_string(n) + extension);
+  }
+  return name;
+}
+
+}  // namespace host

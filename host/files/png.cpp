@@ -1,0 +1,181 @@
+#include "host/files/png.h"
+
+#include <png.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "host/files/shot_file.h"
+#include "platform/video.h"
+
+namespace host {
+namespace {
+
+// libpng reports a failure by calling this and never returning: the message is kept for the
+// caller and control jumps back to the setjmp of the function that started the work. Those
+// functions keep only plain data in their own frames, so that the jump skips no destructor.
+[[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
+  *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+  png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+constexpr png_uint_32 kLargestSide = 16384;
+constexpr int kPaletteSize = 16;
+
+// The encoded file is gathered in memory, so that it reaches the disk in one piece or not at all.
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* bytes = static_cast<std::string*>(png_get_io_ptr(png));
+  bool appended = true;
+  try {
+    bytes->append(reinterpret_cast<const char*>(data), length);
+  } catch (const std::bad_alloc&) {
+    appended = false;
+  }
+  if (!appended) png_error(png, "out of memory");  // outside the handler: it jumps away
+}
+
+void NoFlush(png_structp) {}
+
+bool WriteImage(std::string& bytes, const std::uint8_t* indices, int w, int h, std::string& error) {
+  std::array<png_color, kPaletteSize> palette{};
+  for (int i = 0; i < kPaletteSize; ++i) {
+    const platform::Rgb& c = platform::kDefaultPalette[i];
+    palette[i] = png_color{c.r, c.g, c.b};
+  }
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
+  if (png == nullptr) {
+    error = "out of memory";
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    error = "out of memory";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, &bytes, AppendBytes, NoFlush);
+  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, palette.data(), kPaletteSize);
+  png_write_info(png, info);
+  for (int y = 0; y < h; ++y) {
+    png_write_row(png, const_cast<png_bytep>(indices + static_cast<std::size_t>(y) * w));
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+// Reads the image whose signature has already been consumed as 8-bit RGB, whatever its colour
+// type: palettes expanded, grey made RGB, alpha dropped, 16-bit samples cut to 8.
+bool ReadRgbImage(std::FILE* file, std::vector<std::uint8_t>& rgb, std::vector<png_bytep>& rows,
+                  int& w, int& h, std::string& error) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
+  if (png == nullptr) {
+    error = "out of memory";
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    error = "out of memory";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_sig_bytes(png, 8);
+  png_set_user_limits(png, kLargestSide, kLargestSide);
+  png_read_info(png, info);
+  w = static_cast<int>(png_get_image_width(png, info));
+  h = static_cast<int>(png_get_image_height(png, info));
+  if (w != platform::kScreenWidth || h != platform::kScreenHeight) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;  // the caller names the size
+  }
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_strip_alpha(png);
+  png_set_gray_to_rgb(png);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  rgb.assign(static_cast<std::size_t>(w) * h * 3, 0);
+  rows.resize(h);
+  for (int y = 0; y < h; ++y) rows[y] = rgb.data() + static_cast<std::size_t>(y) * w * 3;
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+}  // namespace
+
+bool WriteIndexedPng(const std::filesystem::path& path, const std::uint8_t* indices, int w, int h,
+                     std::string& error) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(w) * h; ++i) {
+    if (indices[i] >= kPaletteSize) {
+      error = "colour index " + std::to_string(indices[i]) + " is outside the palette";
+      return false;
+    }
+  }
+  std::string bytes;
+  return WriteImage(bytes, indices, w, h, error) && WriteShotFile(path, bytes, error);
+}
+
+bool ReadScreenPng(const std::filesystem::path& path, std::vector<std::uint8_t>& indices,
+                   std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error = std::strerror(errno);
+    return false;
+  }
+  std::array<unsigned char, 8> signature{};
+  std::vector<std::uint8_t> rgb;
+  int w = 0, h = 0;
+  bool read = false;
+  if (std::fread(signature.data(), 1, signature.size(), file) != signature.size() ||
+      png_sig_cmp(signature.data(), 0, signature.size()) != 0) {
+    error = "not a PNG file";
+  } else {
+    std::vector<png_bytep> rows;
+    read = ReadRgbImage(file, rgb, rows, w, h, error);
+  }
+  std::fclose(file);
+  if (!read) return false;
+  if (w != platform::kScreenWidth || h != platform::kScreenHeight) {
+    error = "is " + std::to_string(w) + "x" + std::to_string(h) + ", not 640x480";
+    return false;
+  }
+  indices.assign(static_cast<std::size_t>(w) * h, 0);
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    const std::uint8_t* p = rgb.data() + i * 3;
+    int found = -1;
+    for (int c = 0; c < kPaletteSize && found < 0; ++c) {
+      const platform::Rgb& colour = platform::kDefaultPalette[c];
+      if (colour.r == p[0] && colour.g == p[1] && colour.b == p[2]) found = c;
+    }
+    if (found < 0) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "#%02x%02x%02x", p[0], p[1], p[2]);
+      error = std::string("holds the colour ") + hex + " at (" + std::to_string(i % w) + ", " +
+              std::to_string(i / w) + "), not one of the desktop's 16";
+      return false;
+    }
+    indices[i] = static_cast<std::uint8_t>(found);
+  }
+  return true;
+}
+
+}  // namespace host

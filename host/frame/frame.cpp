@@ -1,0 +1,94 @@
+#include "host/frame/frame.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/frame/pointer.h"
+#include "platform/machine.h"
+
+namespace host {
+
+void ComposeFrame(std::uint8_t* frame, bool with_pointer) {
+  platform::Machine& machine = platform::TheMachine();
+  const std::uint8_t* screen = machine.video().pixels();
+  std::copy(screen, screen + kFramePixels, frame);
+  const platform::MouseDriver& mouse = machine.mouse();
+  if (with_pointer && mouse.visible()) DrawPointer(frame, mouse.x(), mouse.y());
+}
+
+std::vector<std::uint8_t> FrameNow(bool with_pointer) {
+  std::vector<std::uint8_t> frame(kFramePixels);
+  ComposeFrame(frame.data(), with_pointer);
+  return frame;
+}
+
+namespace {
+
+// The changed columns of row y, first to last (both included); false when the row is unchanged.
+bool RowChange(const std::uint8_t* now, const std::uint8_t* before, int y, int& first,
+               int& last) {
+  using platform::kScreenWidth;
+  const std::uint8_t* a = now + y * kScreenWidth;
+  const std::uint8_t* b = before + y * kScreenWidth;
+  if (std::memcmp(a, b, kScreenWidth) == 0) return false;
+  first = 0;
+  last = kScreenWidth - 1;
+  while (a[first] == b[first]) ++first;
+  while (a[last] == b[last]) --last;
+  return true;
+}
+
+}  // namespace
+
+Box ChangedBox(const std::uint8_t* now, const std::uint8_t* before) {
+  using platform::kScreenHeight;
+  using platform::kScreenWidth;
+  Box box{kScreenWidth, kScreenHeight, 0, 0};
+  for (int y = 0; y < kScreenHeight; ++y) {
+    int first = 0, last = 0;
+    if (!RowChange(now, before, y, first, last)) continue;
+    box = {std::min(box.left, first), std::min(box.top, y), std::max(box.right, last + 1), y + 1};
+  }
+  return box;
+}
+
+ChangedBands ChangedBandsOf(const std::uint8_t* now, const std::uint8_t* before) {
+  using platform::kScreenHeight;
+  // One more band than kept, so that a new band can be taken before the nearest two are joined.
+  std::array<Box, ChangedBands::kMostBands + 1> bands{};
+  int count = 0;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    int first = 0, last = 0;
+    if (!RowChange(now, before, y, first, last)) continue;
+    if (count > 0 && y - bands[count - 1].bottom < ChangedBands::kBandGap) {
+      Box& band = bands[count - 1];
+      band = {std::min(band.left, first), band.top, std::max(band.right, last + 1), y + 1};
+      continue;
+    }
+    bands[count++] = {first, y, last + 1, y + 1};
+    if (count <= ChangedBands::kMostBands) continue;
+    // Too many: the two bands with the fewest unchanged rows between them become one.
+    int nearest = 0;
+    for (int i = 1; i + 1 < count; ++i) {
+      if (bands[i + 1].top - bands[i].bottom < bands[nearest + 1].top - bands[nearest].bottom)
+        nearest = i;
+    }
+    Box& joined = bands[nearest];
+    const Box& next = bands[nearest + 1];
+    joined = {std::min(joined.left, next.left), joined.top, std::max(joined.right, next.right),
+              next.bottom};
+    std::copy(bands.begin() + nearest + 2, bands.begin() + count, bands.begin() + nearest + 1);
+    --count;
+  }
+  ChangedBands result;
+  result.count = count;
+  std::copy(bands.begin(), bands.begin() + count, result.boxes.begin());
+  return result;
+}
+
+PictureState PictureNow() {
+  platform::Machine& machine = platform::TheMachine();
+  return {machine.video().generation(), machine.mouse().generation()};
+}
+
+}  // namespace host

@@ -1,0 +1,55 @@
+#include "host/live/keyboard_pointer.h"
+
+#include <string>
+#include <vector>
+
+#include "host/access/announcer.h"
+#include "host/live/pointer_queue.h"
+
+namespace host {
+
+bool KeyboardPointer::Do(PointerCommand command, PointerQueue& queue, int& buttons) {
+  switch (command) {
+    case PointerCommand::kNext:
+    case PointerCommand::kPrevious: {
+      const std::vector<Announcer::Target> targets = announcer_.TaskbarTargets();
+      if (targets.empty()) return false;
+      const int count = static_cast<int>(targets.size());
+      if (target_ < 0 || target_ >= count) {
+        target_ = command == PointerCommand::kNext ? 0 : count - 1;
+      } else {
+        target_ = (target_ + (command == PointerCommand::kNext ? 1 : count - 1)) % count;
+      }
+      const Announcer::Target& target = targets[target_];
+      // The middle of the text: inside the button it labels.
+      queue.Move((target.box.left + target.box.right) / 2, (target.box.top + target.box.bottom) / 2);
+      announcer_.Tell(target.clock ? "Clock: " + target.name + "." : target.name + ", button.");
+      return true;
+    }
+    case PointerCommand::kClick:
+      if (holding_) {  // a click while held is the release
+        holding_ = false;
+        buttons &= ~1;
+        queue.Buttons(buttons);
+        return false;
+      }
+      queue.Buttons(buttons | 1);
+      queue.Buttons(buttons & ~1);
+      buttons &= ~1;
+      return false;
+    case PointerCommand::kHold:
+      holding_ = !holding_;
+      buttons = holding_ ? (buttons | 1) : (buttons & ~1);
+      queue.Buttons(buttons);
+      announcer_.Tell(holding_ ? "Button held." : "Button released.");
+      return false;
+    case PointerCommand::kReadClock: {
+      const std::string clock = announcer_.ClockText();
+      announcer_.Tell(clock.empty() ? "No clock shows." : clock);
+      return false;
+    }
+  }
+  return false;
+}
+
+}  // namespace host

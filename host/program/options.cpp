@@ -1,0 +1,355 @@
+#include "host/program/options.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "host/text/clock_reading.h"
+
+#ifndef DESK16_VERSION
+#error "DESK16_VERSION comes from the project() version in CMakeLists.txt"
+#endif
+
+namespace host {
+namespace {
+
+constexpr int kLargestScale = 8;
+// The longest idle reset: a day.
+constexpr double kLongestIdleMinutes = 24 * 60;
+
+// Minutes as a decimal number (5, 0.5), from 0 (off) to a day.
+std::optional<double> MinutesNamed(std::string_view text) {
+  if (text.empty() || text.size() > 12) return std::nullopt;
+  double whole = 0, fraction = 0, scale = 1;
+  bool point = false, digits = false;
+  for (char c : text) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      digits = true;
+      if (point) {
+        scale /= 10;
+        fraction += (c - '0') * scale;
+      } else {
+        whole = whole * 10 + (c - '0');
+      }
+    } else {
+      return std::nullopt;
+    }
+  }
+  const double minutes = whole + fraction;
+  if (!digits || minutes > kLongestIdleMinutes) return std::nullopt;
+  return minutes;
+}
+
+std::optional<int> ScaleNamed(std::string_view text) {
+  if (text.size() != 1 || text[0] < '1' || text[0] > '0' + kLargestScale) return std::nullopt;
+  return text[0] - '0';
+}
+
+// Setters for the table. A flag ignores `value`; an option with a value gets nullopt when the
+// command line ends before it.
+using Value = std::optional<std::string_view>;
+
+// The two setters most options share: a flag, and a text (a file or a directory) that must be
+// given, with what is said when the command line ends first.
+template <bool Options::*kFlag>
+std::string SetFlag(Options& o, Value) {
+  o.*kFlag = true;
+  return "";
+}
+
+template <std::optional<std::string> Options::*kText, const std::string_view& kMissing>
+std::string SetText(Options& o, Value v) {
+  if (!v) return std::string(kMissing);
+  o.*kText = std::string(*v);
+  return "";
+}
+
+constexpr std::string_view kDataMissing = "--data needs a directory";
+constexpr std::string_view kDemoMissing = "--demo needs a file";
+constexpr std::string_view kRecordMissing = "--record needs a file";
+constexpr std::string_view kPlayMissing = "--play needs a file";
+constexpr std::string_view kShotDirMissing = "--shot-dir needs a directory";
+constexpr std::string_view kTranscriptMissing = "--transcript needs a file";
+constexpr std::string_view kFilmMissing = "--film needs a file name (OUT.gif)";
+
+constexpr std::string_view kCaptureOnlyInTheWindow =
+    "--record, --play and --shot-dir are for the window, not --headless";
+
+constexpr std::array kOptions = {
+    OptionEntry{"--data", "", "DIR", OptionForm::kAny,
+                "change into DIR, where the icon files are, before the desktop starts; by "
+                "default ../share/desk16 beside the directory desk16 is in, or, run from its "
+                "build tree, the checkout's data/",
+                SetText<&Options::data, kDataMissing>},
+    OptionEntry{"--scale", "", "N", OptionForm::kWindow,
+                "show each pixel as N x N (1 to 8; default: the largest that fits, at most 3)",
+                [](Options& o, Value v) -> std::string {
+                  o.scale = v ? ScaleNamed(*v) : std::nullopt;
+                  return o.scale ? "" : "--scale needs a whole number from 1 to 8";
+                },
+                "--scale and --fullscreen are for the window, not --headless"},
+    OptionEntry{"--fullscreen", "", "", OptionForm::kWindow,
+                "start in full screen (Alt+Enter switches)", SetFlag<&Options::fullscreen>,
+                "--scale and --fullscreen are for the window, not --headless"},
+    OptionEntry{"--stats", "", "", OptionForm::kWindow,
+                "at exit, print to standard error the frames presented, the scale in use, polls "
+                "per second, the program's processor time, and the time from an input to the "
+                "frame that shows it (median and 99th percentile)",
+                SetFlag<&Options::stats>},
+    OptionEntry{"--clock", "", "CLOCK", OptionForm::kWindow,
+                "start the desktop's clock at CLOCK, a time and date written as a script's clock "
+                "line writes them, \"HH:MM:SS.hh MM-DD-YYYY\" (years 1980 to 2099), and let it "
+                "run from there; by default the clock is the local time",
+                [](Options& o, Value v) -> std::string {
+                  if (v) o.clock = ClockReadingNamed(*v);
+                  if (o.clock) return "";
+                  return "--clock needs " + std::string(kClockReadingForm) +
+                         (v ? ", not '" + std::string(*v) + "'" : "");
+                }},
+    OptionEntry{"--kiosk", "", "", OptionForm::kWindow,
+                "for a show: full screen from the start, the pointer kept on the picture, "
+                "Shutdown and the key after an error report start the desktop afresh, and the "
+                "window does not close; holding Ctrl+Alt+End for 3 seconds, or a signal, ends it "
+                "(status 0)",
+                SetFlag<&Options::kiosk>},
+    OptionEntry{"--idle-reset", "", "MINUTES", OptionForm::kWindow,
+                "with no input for MINUTES (a decimal number; 0: never), start the desktop afresh "
+                "for the next visitor, or play the --demo again; by default 5 with --kiosk, "
+                "otherwise never",
+                [](Options& o, Value v) -> std::string {
+                  o.idle_reset_minutes = v ? MinutesNamed(*v) : std::nullopt;
+                  return o.idle_reset_minutes
+                             ? ""
+                             : "--idle-reset needs minutes, from 0 (never) to 1440";
+                }},
+    OptionEntry{"--demo", "", "SCRIPT", OptionForm::kWindow,
+                "while no one uses the desktop (from the start, and after the --idle-reset "
+                "time), play SCRIPT (a recording, or any headless script) in the window over and "
+                "over; the first real input stops it and starts the desktop afresh",
+                SetText<&Options::demo, kDemoMissing>},
+    OptionEntry{"--forget", "", "", OptionForm::kWindow,
+                "start from the default window, not the one remembered from the last run (its "
+                "scale, size, place and full screen, kept in $XDG_STATE_HOME/desk16/, else "
+                "~/.local/state/desk16/)",
+                SetFlag<&Options::forget>},
+    OptionEntry{"--record", "", "FILE", OptionForm::kWindow,
+                "write the session, as it goes, as a headless script that replays it exactly, "
+                "or shows it again in the window",
+                SetText<&Options::record, kRecordMissing>, kCaptureOnlyInTheWindow},
+    OptionEntry{"--play", "", "SCRIPT", OptionForm::kWindow,
+                "show SCRIPT (a recording, or any headless script) in the window at its own pace, "
+                "taking no other input, then go on live; Escape ends it early",
+                SetText<&Options::play, kPlayMissing>, kCaptureOnlyInTheWindow},
+    OptionEntry{"--shot-dir", "", "DIR", OptionForm::kWindow,
+                "where PrintScreen's screenshots and Ctrl+F5's films go (default: "
+                "XDG_PICTURES_DIR, else ~/Pictures, else the directory desk16 was started in)",
+                SetText<&Options::shot_dir, kShotDirMissing>, kCaptureOnlyInTheWindow},
+    OptionEntry{"--transcript", "", "FILE", OptionForm::kAny,
+                "write what a screen reader would announce (the taskbar at start, each window "
+                "with its text, each key typed into the Run field, the clock switching, the error "
+                "report) to FILE, one announcement a line, as it happens",
+                SetText<&Options::transcript, kTranscriptMissing>},
+    OptionEntry{"--keyboard-pointer", "", "", OptionForm::kWindow,
+                "let keys work the pointer, announcing what they reach: F2 moves it to the next "
+                "taskbar button, then the clock, then back (Shift+F2 the other way), F3 clicks "
+                "there, F4 holds the left button down until F4 again, F8 reads the clock; these "
+                "keys never reach the desktop",
+                SetFlag<&Options::keyboard_pointer>},
+    OptionEntry{"--speak", "", "", OptionForm::kWindow,
+                "speak what a screen reader would announce (as --transcript writes it) through "
+                "espeak-ng (Debian: libespeak-ng1), dropping what is stale when the screen moves "
+                "on; without espeak-ng one line says so and the desktop starts silent",
+                SetFlag<&Options::speak>},
+    OptionEntry{"--headless", "", "", OptionForm::kHeadless,
+                "run without a window, the input from SCRIPT (a file, or - for standard input); "
+                "shots are written relative to the directory desk16 was started in",
+                SetFlag<&Options::headless>},
+    OptionEntry{"--update-expected", "", "", OptionForm::kHeadless,
+                "each expect line writes its file (the screen as it is then) instead of comparing",
+                SetFlag<&Options::update_expected>},
+    OptionEntry{"--film", "", "OUT.gif", OptionForm::kHeadless,
+                "write an animated GIF of the run, a frame for each change of the picture, timed "
+                "by the script's virtual clock",
+                SetText<&Options::film, kFilmMissing>,
+                "--film goes with --headless (in the window, Ctrl+F5 films)"},
+    OptionEntry{"--help", "-h", "", OptionForm::kAlone, "print the usage and the options, and exit",
+                SetFlag<&Options::help>},
+    OptionEntry{"--version", "", "", OptionForm::kAlone, "print the version and exit",
+                SetFlag<&Options::version>},
+};
+
+constexpr std::array kForms = {
+    CommandForm{"", OptionForm::kWindow, "", "the desktop in a window"},
+    CommandForm{"--headless", OptionForm::kHeadless, "SCRIPT",
+                "no window: input from SCRIPT (a file, or - for standard input)"},
+};
+
+constexpr std::array kStatuses = {
+    ExitStatus{0,
+               "after Shutdown, when the window is closed, when a kiosk is ended by its held "
+               "keys or a signal, or when the script runs out"},
+    ExitStatus{1, "after an error report (a kiosk starts afresh instead)"},
+    ExitStatus{2, "a bad command line or script, or no data directory"},
+    ExitStatus{3, "when an expect line found the screen different"},
+};
+
+constexpr std::string_view kVersionLine = "desk16 " DESK16_VERSION;
+
+const OptionEntry* Find(std::string_view arg) {
+  for (const OptionEntry& entry : kOptions) {
+    if (arg == entry.name || (!entry.alias.empty() && arg == entry.alias)) return &entry;
+  }
+  return nullptr;
+}
+
+// Writes `text` in lines of at most `width` columns, each indented by `indent`; the first line
+// starts at column `at` (which may already hold a label).
+void Wrap(std::ostream& out, std::string_view text, std::size_t indent, std::size_t at,
+          std::size_t width = 80) {
+  std::size_t column = at;
+  bool first = true;
+  while (!text.empty()) {
+    std::size_t end = text.find(' ');
+    std::string_view word = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (!first && column + 1 + word.size() > width) {
+      out << "\n" << std::string(indent, ' ');
+      column = indent;
+      first = true;
+    }
+    if (!first) {
+      out << ' ';
+      ++column;
+    }
+    out << word;
+    column += word.size();
+    first = false;
+  }
+  out << "\n";
+}
+
+std::string Label(const OptionEntry& entry) {
+  std::string label(entry.name);
+  if (!entry.value.empty()) label += " " + std::string(entry.value);
+  return label;
+}
+
+// What the first option given in the wrong form of the command line is told (a window option
+// with --headless, a headless one without it), or "".
+std::string WrongForm(bool headless, const std::vector<const OptionEntry*>& given) {
+  for (const OptionEntry& entry : kOptions) {
+    const bool wrong = headless ? entry.form == OptionForm::kWindow
+                                : entry.form == OptionForm::kHeadless && entry.name != "--headless";
+    if (!wrong || std::find(given.begin(), given.end(), &entry) == given.end()) continue;
+    if (!entry.wrong_form.empty()) return std::string(entry.wrong_form);
+    return std::string(entry.name) +
+           (headless ? " is for the window, not --headless" : " goes with --headless");
+  }
+  return "";
+}
+
+// The usage lines: each form of the command line with its options, then the options alone.
+void PrintUsage(std::ostream& out, std::size_t text_column) {
+  const char* lead = "usage: ";
+  for (const CommandForm& form : kForms) {
+    std::string line = std::string(lead) + "desk16";
+    if (!form.lead.empty()) line += " " + std::string(form.lead);
+    for (const OptionEntry& entry : kOptions) {
+      if (entry.name == form.lead) continue;
+      if (entry.form == form.options || entry.form == OptionForm::kAny) {
+        line += " [" + Label(entry) + "]";
+      }
+    }
+    if (!form.operands.empty()) line += " " + std::string(form.operands);
+    Wrap(out, line, 14, 0);
+    out << std::string(text_column, ' ');
+    Wrap(out, form.what, text_column, text_column);
+    lead = "       ";
+  }
+  std::string alone = std::string(lead) + "desk16";
+  const char* bar = " ";
+  for (const OptionEntry& entry : kOptions) {
+    if (entry.form != OptionForm::kAlone) continue;
+    alone += bar + std::string(entry.name);
+    bar = " | ";
+  }
+  out << alone << "\n";
+}
+
+}  // namespace
+
+std::span<const OptionEntry> OptionTable() { return kOptions; }
+std::span<const CommandForm> CommandForms() { return kForms; }
+std::span<const ExitStatus> ExitStatuses() { return kStatuses; }
+std::string_view VersionLine() { return kVersionLine; }
+
+std::string ParseOptions(const std::vector<std::string_view>& args, Options& options) {
+  std::vector<const OptionEntry*> given;
+  bool options_ended = false;  // after "--" every argument is an operand, dashes and all
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (options_ended) {
+      if (options.script) return "unexpected argument '" + std::string(arg) + "'";
+      options.script = std::string(arg);
+    } else if (arg == "--") {
+      options_ended = true;
+    } else if (const OptionEntry* entry = Find(arg)) {
+      Value value;
+      if (!entry->value.empty() && i + 1 < args.size()) value = args[++i];
+      std::string bad = entry->set(options, value);
+      if (!bad.empty()) return bad;
+      given.push_back(entry);
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return "unknown option '" + std::string(arg) + "'";
+    } else if (options.script) {
+      return "unexpected argument '" + std::string(arg) + "'";
+    } else {
+      options.script = std::string(arg);
+    }
+  }
+  if (options.help || options.version) return "";
+  if (!options.headless && options.script) {
+    return "unexpected argument '" + *options.script + "' (a SCRIPT goes with --headless)";
+  }
+  if (options.headless && !options.script) return "--headless needs a SCRIPT (a file, or -)";
+  if (!options.headless && options.record && options.play) {
+    return "--record and --play do not go together";
+  }
+  // A recording replays one run of the desktop; these start it afresh.
+  if (!options.headless && options.record &&
+      (options.kiosk || options.demo ||
+       (options.idle_reset_minutes && *options.idle_reset_minutes > 0))) {
+    return "--record does not go with --kiosk, --idle-reset or --demo";
+  }
+  if (!options.headless && options.play && options.demo) {
+    return "--play and --demo do not go together";
+  }
+  return WrongForm(options.headless, given);
+}
+
+void PrintHelp(std::ostream& out) {
+  constexpr std::size_t kTextColumn = 17;
+  PrintUsage(out, kTextColumn);
+  out << "options:\n";
+  for (const OptionEntry& entry : kOptions) {
+    std::string label = "  " + Label(entry);
+    if (!entry.alias.empty()) label += ", " + std::string(entry.alias);
+    out << label;
+    if (label.size() + 1 > kTextColumn) {
+      out << "\n" << std::string(kTextColumn, ' ');
+    } else {
+      out << std::string(kTextColumn - label.size(), ' ');
+    }
+    Wrap(out, entry.help, kTextColumn, kTextColumn);
+  }
+  out << "exit status:\n";
+  for (const ExitStatus& status : kStatuses) {
+    out << "  " << status.status << "  ";
+    Wrap(out, status.when, 5, 5);
+  }
+}
+
+}  // namespace host

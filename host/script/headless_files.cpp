@@ -1,0 +1,194 @@
+// The headless host's steps that touch files: shots, expects and films, and the whole headless
+// run that checks the expected files first and writes the film. A host that only shows a script
+// (the page's ?play=) links host/web/watch_only_steps.cpp in their place.
+#include "host/script/headless_host.h"
+
+#include <new>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/access/announcer.h"
+#include "host/script/expect.h"
+#include "host/script/film.h"
+#include "host/frame/frame.h"
+#include "host/text/message_text.h"
+#include "host/files/png.h"
+#include "host/run/run.h"
+#include "host/access/transcript.h"
+
+namespace host {
+namespace {
+
+constexpr const char* kStartGone = "the directory desk16 was started in is gone";
+
+// Where a file the script names lies: a relative name under `base`, the directory desk16 was
+// started in. When that is unknown (the directory was removed before the start) a relative name
+// fails, rather than landing in the data directory.
+bool Place(const std::filesystem::path& base, const std::filesystem::path& file,
+           std::filesystem::path& placed, std::string& error) {
+  if (file.is_relative() && base.empty()) {
+    error = kStartGone;
+    return false;
+  }
+  placed = base / file;
+  return true;
+}
+
+}  // namespace
+
+bool HeadlessHost::Write(const std::filesystem::path& file,
+                         const std::vector<std::uint8_t>& pixels) {
+  std::string error;
+  std::filesystem::path placed;
+  if (!Place(shot_base_, file, placed, error) ||
+      !WriteIndexedPng(placed, pixels.data(), platform::kScreenWidth, platform::kScreenHeight,
+                       error)) {
+    *err_ << "desk16: cannot write " << Shown(file.native()) << ": " << error << "\n";
+    shot_failed_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool HeadlessHost::Shoot(const ShotStep& shot) { return Write(shot.file, FrameNow(shot.pointer)); }
+
+// Compares the screen with the expected file; on a mismatch writes FILE.actual.png and
+// FILE.diff.png beside it and ends the run. With update_expected, writes the file instead when it
+// is missing or shows something else.
+bool HeadlessHost::Expect(const ExpectStep& expect, int line_number) {
+  const std::string where = "desk16: script line " + std::to_string(line_number) + ": ";
+  std::vector<std::uint8_t> actual = FrameNow(expect.pointer), expected;
+  std::string error;
+  std::filesystem::path placed;
+  const bool read = Place(shot_base_, expect.file, placed, error) &&
+                    ReadScreenPng(placed, expected, error);
+  if (options_.update_expected) {
+    if (read && Compare(actual, expected, {}).count == 0) return true;
+    if (!Write(expect.file, actual)) return false;
+    *err_ << where << "wrote " << expect.file.string() << "\n";
+    return true;
+  }
+  if (!read) {
+    *err_ << where << "cannot use " << expect.file.string() << " as the expected screen: " << error
+         << "\n";
+    shot_failed_ = true;
+    return false;
+  }
+  const ScreenDifference difference = Compare(actual, expected, expect.box);
+  if (difference.count == 0) return true;
+  expect_failed_ = true;
+  const std::filesystem::path actual_file = ActualFile(expect.file);
+  const std::filesystem::path diff_file = DiffFile(expect.file);
+  *err_ << where << "the screen is not " << expect.file.string() << ": " << Describe(difference)
+       << "; see " << actual_file.string() << " and " << diff_file.string() << "\n";
+  Write(actual_file, actual) && Write(diff_file, DifferencePicture(actual, expected, expect.box));
+  return false;
+}
+
+// The picture as the poll is answered goes to the film when it may have changed: the screen or
+// the pointer moved on since the last one filmed.
+void HeadlessHost::FilmPicture() {
+  if (film_ == nullptr || film_->failed()) return;
+  if (!filmed_.Changed()) return;
+  filmed_.Shown(PictureNow());
+  // The desktop may draw a picture again as it was (the Control Panel while its button is held,
+  // at every pass): one comparison of video memory, and no frame composed, finds that out.
+  platform::Machine& m = platform::TheMachine();
+  const std::uint8_t* video = m.video().pixels();
+  const FilmedPointer pointer{m.mouse().x(), m.mouse().y(), m.mouse().visible()};
+  if (filmed_video_.size() == kFramePixels && pointer == filmed_pointer_ &&
+      std::equal(video, video + kFramePixels, filmed_video_.begin())) {
+    return;
+  }
+  filmed_video_.assign(video, video + kFramePixels);
+  filmed_pointer_ = pointer;
+  film_frame_.resize(kFramePixels);
+  ComposeFrame(film_frame_.data(), true);
+  if (!film_->Picture(film_frame_.data(), now_ms_)) {
+    *err_ << "desk16: cannot write the film " << film_name_ << ": " << film_->error()
+         << "; it ends after " << film_->frames() << (film_->frames() == 1 ? " frame" : " frames")
+         << "\n";
+  }
+}
+
+namespace {
+
+// Every expected file must be a 640x480 picture in the desktop's colours before anything runs;
+// with update_expected they are written, so they need not exist yet.
+bool CheckExpectedFiles(const Script& script, const std::filesystem::path& base, std::ostream& err) {
+  Script::Cursor cursor;
+  for (ScriptLine line; script.Next(cursor, line);) {
+    const auto* expect = std::get_if<ExpectStep>(&line.step);
+    if (expect == nullptr) continue;
+    std::vector<std::uint8_t> pixels;
+    std::string error;
+    std::filesystem::path placed;
+    if (!Place(base, expect->file, placed, error) || !ReadScreenPng(placed, pixels, error)) {
+      err << "desk16: script line " << line.number << ": cannot use " << expect->file.string()
+          << " as the expected screen: " << error << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunHeadlessScript(Script script, std::ostream& err, const std::filesystem::path& shot_base,
+                      const HeadlessOptions& options) {
+  if (!options.update_expected && !CheckExpectedFiles(script, shot_base, err)) return 2;
+  HeadlessHost headless(std::move(script), shot_base, err, options);
+  Film film;
+  if (!options.film.empty()) {
+    std::string error;
+    if (!film.Open(shot_base / options.film, error)) {
+      err << "desk16: cannot write the film " << options.film.string() << ": " << error << "\n";
+      return 2;
+    }
+    headless.FilmTo(&film, options.film.string());
+  }
+  std::optional<Announcer> announcer;
+  if (options.transcript != nullptr) {
+    announcer.emplace([&options, &err](const std::string& said) {
+      options.transcript->Say(said, err);
+    });
+  }
+  int status = RunDesktop(headless, [&headless] { headless.Start(); },
+                          announcer ? &*announcer : nullptr);
+  const bool was_failing = film.failed();
+  if (film.is_open() && !film.Finish(headless.virtual_ms()) && !was_failing) {
+    err << "desk16: cannot write the film " << options.film.string() << ": " << film.error()
+        << "\n";
+  }
+  if (headless.expect_failed()) return 3;
+  if (headless.shot_failed()) return 2;
+  // The run went on without the rest of its film; it did not do all it was asked.
+  return status == 0 && film.failed() ? 2 : status;
+}
+
+int RunHeadlessScript(std::string_view script_text, std::ostream& err,
+                      const std::filesystem::path& shot_base, const HeadlessOptions& options) {
+  ScriptReader reader;
+  try {
+    if (!reader.Feed(script_text) || !reader.Finish()) {
+      err << "desk16: " << reader.error() << "\n";
+      return 2;
+    }
+  } catch (const std::bad_alloc&) {
+    err << "desk16: the script is too big to hold in memory\n";
+    return 2;
+  }
+  return RunHeadlessScript(std::move(reader.script()), err, shot_base, options);
+}
+
+int ReadHeadlessScript(const std::string& name, Script& script, std::ostream& err,
+                       bool* recording, std::string_view shown_as) {
+  std::string messages;
+  const int status = ReadScriptFile(name, script, messages, recording, shown_as);
+  err << messages;
+  return status;
+}
+
+}  // namespace host
