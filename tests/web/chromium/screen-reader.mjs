@@ -1,0 +1,65 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { openPage, pagePoint } from '../harness.mjs';
+import { browser, kSettleMs, options } from './session.mjs';
+
+// For screen readers: the canvas is an application with a name, the live region beside it says
+// what the screen shows as it changes, the taskbar's buttons are a list, and, once the canvas is
+// reached by the keyboard (Tab, as a screen reader reaches it), F2 and F3 work the pointer.
+test('a screen reader finds the desktop named, hears what it shows, and works it by keys', async () => {
+  const { context, page: reader } = await openPage(browser, options.url);
+  const said = () => reader.$eval('#said', (region) => [...region.children].map((p) => p.textContent));
+  const hears = (line) => reader.waitForFunction(
+      (l) => [...document.getElementById('said').children].some((p) => p.textContent === l),
+      line, { timeout: kSettleMs });
+  await hears('Taskbar: Run, Programs, Control Panel, Shutdown.');
+
+  const cdp = await context.newCDPSession(reader);
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  const named = (role, name) => nodes.filter((n) => !n.ignored && n.role?.value === role &&
+                                                   n.name?.value === name);
+  assert.equal(named('application', 'Desk16 desktop').length, 1,
+               nodes.filter((n) => !n.ignored).map((n) => `${n.role?.value} ${n.name?.value}`).join('\n'));
+  const [list] = named('list', 'Taskbar');
+  assert.ok(list, 'no list named Taskbar');
+  const items = nodes.filter((n) => list.childIds.includes(n.nodeId));
+  assert.deepEqual(items.map((n) => n.role.value), ['listitem', 'listitem', 'listitem', 'listitem']);
+  assert.deepEqual(await reader.$$eval('#taskbar li', (li) => li.map((i) => i.textContent)),
+                   ['Run', 'Programs', 'Control Panel', 'Shutdown']);
+  const live = nodes.find((n) => n.role?.value === 'log');
+  assert.equal(live?.properties?.find((p) => p.name === 'live')?.value.value, 'polite');
+  const clipped = await reader.$eval('#said', (region) => region.getBoundingClientRect().width);
+  assert.ok(clipped <= 1, `the live region is ${clipped} px wide: it is to be heard, not seen`);
+
+  const run = await pagePoint(reader, 20, 467);
+  await reader.mouse.click(run.x, run.y);
+  await hears('Run. Type The Name Of The Program You Wish To Run, And Press Enter. ' +
+              'Press ESC To Cancel. OK. Cancel.');
+  await hears('Text field, empty.');
+  // Reached by a click, the canvas leaves F2 to the desktop (which does nothing with it).
+  await reader.keyboard.press('F2');
+  await reader.keyboard.press('Escape');
+  await hears('Run closed.');
+  assert.ok(!(await said()).includes('Run, button.'), (await said()).join('\n'));
+  await context.close();
+
+  const { context: keyed, page: keys } = await openPage(browser, options.url);
+  await keys.waitForFunction(() => document.getElementById('taskbar').childElementCount === 4,
+                             null, { timeout: kSettleMs });
+  for (let i = 0; i < 5 && !(await keys.evaluate(() => document.activeElement?.id === 'screen')); i++) {
+    await keys.keyboard.press('Tab');
+  }
+  assert.equal(await keys.evaluate(() => document.activeElement?.id), 'screen');
+  const keyHears = (line) => keys.waitForFunction(
+      (l) => [...document.getElementById('said').children].some((p) => p.textContent === l),
+      line, { timeout: kSettleMs });
+  await keys.keyboard.press('F2');
+  await keyHears('Run, button.');
+  await keys.keyboard.press('F3');
+  await keyHears('Text field, empty.');
+  await keys.keyboard.type('ab');
+  await keyHears('b');
+  await keys.keyboard.press('Enter');
+  await keyHears('Run closed.');
+  await keyed.close();
+});

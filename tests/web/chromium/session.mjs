@@ -1,0 +1,69 @@
+// What every file of the Chromium test shares: the command line, one headless Chromium for the
+// whole run (launched before the first test, closed after the last), and the waits that compare
+// the page with the headless shots. Imported first by each file, so that a file also runs alone:
+//
+//   node chromium/phone.mjs --url URL --shots DIR [--chromium PATH] [--out DIR]
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { parseArgs } from 'node:util';
+import { compareWithShot, findChromium, launch, readPng, writeScreen } from '../harness.mjs';
+
+export const { values: options } = parseArgs({
+  options: {
+    url: { type: 'string' },
+    shots: { type: 'string' },
+    chromium: { type: 'string' },
+    'single-file': { type: 'string' },
+    'page-dir': { type: 'string' },
+    out: { type: 'string', default: process.cwd() },
+  },
+});
+assert.ok(options.url && options.shots, 'usage: browser-test.mjs --url URL --shots DIR');
+
+// How long a step may take to reach the canvas before the test fails: long, so that a busy
+// machine makes the test slower, never wrong. Every wait polls for what shows the step happened.
+export const kSettleMs = 30000;
+
+// The one browser, set once the run has begun.
+export let browser;
+
+before(async () => {
+  browser = await launch(options.chromium || findChromium());
+});
+
+after(async () => browser?.close());
+
+// Waits until the page shows the shot (`read`: its screenshot at a whole scale, or the canvas's
+// own pixels); on a mismatch writes NAME.ACTUAL.png to --out and names the first differing pixel.
+export async function waitForShot(on, name, read) {
+  const shot = readPng(path.join(options.shots, `${name}.png`));
+  const deadline = Date.now() + kSettleMs;
+  for (;;) {
+    const screen = await read(on);
+    const { differing, first } = compareWithShot(screen, shot);
+    if (differing === 0) return;
+    if (Date.now() > deadline) {
+      const actual = path.join(options.out, `${name}.ACTUAL.png`);
+      writeScreen(actual, screen);
+      assert.fail(`the canvas differs from ${name}.png at ${differing} pixels, the first at ` +
+                  `${first}; the canvas is in ${actual}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// Steps that each build on the one before: once one fails, the rest are skipped. Each call
+// gives a chain of its own.
+export function chainOfSteps() {
+  let failed = false;
+  return (name, body) => test(name, async (t) => {
+    if (failed) return t.skip('an earlier step failed');
+    try {
+      await body();
+    } catch (error) {
+      failed = true;
+      throw error;
+    }
+  });
+}
