@@ -6,7 +6,7 @@
 #   share/metainfo/ID.metainfo.xml           AppStream metadata, with a screenshot the program makes
 #   share/icons/hicolor/NxN/apps/ID.png      the application icon, 16 to 256, from run.ico
 #   share/man/man1/desk16.1, man5/desk16-script.5
-#   share/doc/desk16/README.md, FIDELITY.md
+#   share/doc/desk16/README.md, FIDELITY.md, docs/*.md   the README and the pages it links to
 include(GNUInstallDirs)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
@@ -94,3 +94,6 @@ install(FILES ${DESK16_MAN_DIR}/desk16.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man
 install(FILES ${DESK16_MAN_DIR}/desk16-script.5 DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
 install(FILES README.md FIDELITY.md ${DESK16_OUT}/screenshot.png
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+file(GLOB DESK16_DOC_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.md)
+list(REMOVE_ITEM DESK16_DOC_PAGES ${CMAKE_SOURCE_DIR}/docs/README.md)
+install(FILES ${DESK16_DOC_PAGES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
