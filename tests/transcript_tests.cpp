@@ -75,7 +75,42 @@ TEST_F(TranscriptTest, OnlyWhatASightedPersonWouldNoticeIsSaid) {
       "clock 12:00:58.00 01-01-2000\nwait 3000\nclick 20 467\nwait 50\ntype ab\nkey escape\n"
       "wait 20\n");
   EXPECT_EQ(said.find("12:01"), std::string::npos) << said;
-  EXPECT_NE(said.find("\na\nb\nRun closed.\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("\na\nb\nRun closed, name dropped.\n"), std::string::npos) << said;
+  // The script ran out: the host ended the run, not Shutdown.
+  EXPECT_EQ(said.find("shut down"), std::string::npos) << said;
+}
+
+// What is typed into the Run field is heard as a listener needs it: marks by name, each word as
+// a space ends it, and on closing whether the name was kept (Enter, a click) or dropped (Escape).
+TEST_F(TranscriptTest, TheRunFieldIsHeardAsWordsAndMarks) {
+  struct Case {
+    const char* typing;  // script lines after the field shows
+    const char* heard;   // consecutive lines of the transcript
+  };
+  const Case cases[] = {
+      {"type ed.c\nkey enter\n", "e\nd\ndot\nc\nRun closed, name kept: ed dot c.\n"},
+      {"type my pr\nkey escape\n", "y\nspace\nmy\np\nr\nRun closed, name dropped.\n"},
+      {"type a \\\nkey backspace\nkey backspace\nkey enter\n",
+       "a\nspace\na\nbackslash\nErased backslash.\nErased space.\nRun closed, name kept: a.\n"},
+      {"key space\nkey space\nkey enter\n", "space\nspace\nRun closed, name kept: blank.\n"},
+      {"key escape\n", "Text field, empty.\nRun closed, nothing typed.\n"},
+      {"type x\nkey backspace\nkey escape\n", "Erased x.\nRun closed, nothing typed.\n"},
+      // A press ends typing once a key has been handled after it; that key is typed too, and
+      // heard in the name as the dialog closes in the same pass.
+      {"type ab\npress left\nwait 20\ntype cd\nrelease left\n",
+       "c\nRun closed, name kept: abcd.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typing);
+    const std::string said =
+        Transcribed(std::string("wait 10\nclick 20 467\nwait 50\n") + c.typing + "wait 20\n");
+    EXPECT_NE(said.find(c.heard), std::string::npos) << said;
+  }
+}
+
+TEST_F(TranscriptTest, ShutdownIsAnnouncedLast) {
+  const std::string said = Transcribed("wait 10\nclick 300 467\nwait 20\n");
+  EXPECT_TRUE(said.ends_with("\nClock: 12:00 PM.\nDesk16 shut down.\n")) << said;
 }
 
 TEST(TranscriptCommandLine, AnUnwritableTranscriptIsABadCommandLine) {

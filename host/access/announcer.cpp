@@ -1,9 +1,13 @@
 #include "host/access/announcer.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
+#include "input/line_editor.h"
 #include "platform/machine.h"
 
 namespace host {
@@ -36,7 +40,58 @@ bool IsTime(std::string_view text) {
 }
 bool IsClock(const ScreenLabel& label) { return IsTime(label.text) || IsDate(label.text); }
 
-std::string Spoken(char c) { return c == ' ' ? "space" : std::string(1, c); }
+// Every mark the Run field takes, by the name a screen reader gives it: a mark alone is silent
+// in espeak-ng's default and in most voices, and inside a name it is easily passed over.
+constexpr std::array<std::pair<char, std::string_view>, 33> kMarkNames = {{
+    {' ', "space"},        {'!', "exclamation"},   {'"', "quote"},       {'#', "hash"},
+    {'$', "dollar"},       {'%', "percent"},       {'&', "and"},         {'\'', "apostrophe"},
+    {'(', "left paren"},   {')', "right paren"},   {'*', "star"},        {'+', "plus"},
+    {',', "comma"},        {'-', "dash"},          {'.', "dot"},         {'/', "slash"},
+    {':', "colon"},        {';', "semicolon"},     {'<', "less than"},   {'=', "equals"},
+    {'>', "greater than"}, {'?', "question mark"}, {'@', "at"},          {'[', "left bracket"},
+    {'\\', "backslash"},   {']', "right bracket"}, {'^', "caret"},       {'_', "underscore"},
+    {'`', "backtick"},     {'{', "left brace"},    {'|', "bar"},         {'}', "right brace"},
+    {'~', "tilde"},
+}};
+
+std::optional<std::string_view> MarkName(char c) {
+  for (const auto& [mark, name] : kMarkNames) {
+    if (mark == c) return name;
+  }
+  return std::nullopt;
+}
+
+// One typed character as it is said: a letter or digit as itself, a mark by its name.
+std::string Spoken(char c) { return std::string(MarkName(c).value_or(std::string_view(&c, 1))); }
+
+// Typed text as it is said: words as they are, each mark inside them by its name ("edit dot
+// com"), blanks between words as one pause; a text of blanks alone is "blank".
+std::string SpokenText(std::string_view text) {
+  std::string out;
+  auto pause = [&out] {
+    if (!out.empty() && out.back() != ' ') out += ' ';
+  };
+  for (char c : text) {
+    if (c == ' ') {
+      pause();
+    } else if (const auto name = MarkName(c)) {
+      pause();
+      out += *name;
+      out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out.empty() && !text.empty() ? "blank" : out;
+}
+
+// The word a space has just ended: the text's last run of characters before it, or "".
+std::string_view WordEnded(std::string_view text) {
+  text.remove_suffix(1);
+  const auto space = text.find_last_of(' ');
+  return space == std::string_view::npos ? text : text.substr(space + 1);
+}
 
 // Pieces joined as sentences: each ends with a full stop unless it ends with a mark already.
 std::string Sentences(const std::vector<std::string>& pieces) {
@@ -125,7 +180,7 @@ void Announcer::Settle() {
 void Announcer::Windows(const std::vector<ScreenLabel>& now) {
   std::map<std::string, int> titles = Counted(now, true), labels = Counted(now, false);
   for (const auto& [title, count] : titles_) {
-    if (titles[title] < count) say_(Trimmed(title) + " closed.");
+    if (titles[title] < count) say_(Trimmed(title) + " closed" + FieldClosed() + ".");
   }
   std::map<std::string, int> seen;
   std::vector<const ScreenLabel*> came_titles, came;
@@ -180,13 +235,24 @@ void Announcer::Field() {
   const std::string& old = field_text_;
   if (text.size() == old.size() + 1 && text.starts_with(old)) {
     say_(Spoken(text.back()));
+    if (text.back() == ' ' && !WordEnded(text).empty()) say_(SpokenText(WordEnded(text)));
   } else if (old.size() == text.size() + 1 && old.starts_with(text)) {
     say_("Erased " + Spoken(old.back()) + ".");
   } else if (text != old) {
-    say_("Text field: " + text + ".");
+    say_("Text field: " + SpokenText(text) + ".");
   }
   field_text_ = text;
 }
+
+// How a window that held the Run field left its name: the editor's text once it has ended (Enter
+// and a click keep it, Escape empties it), or "" for a window without the field.
+std::string Announcer::FieldClosed() const {
+  if (!field_open_) return "";
+  if (!TypedCommand.empty()) return ", name kept: " + SpokenText(TypedCommand);
+  return field_text_.empty() ? ", nothing typed" : ", name dropped";
+}
+
+void Announcer::ShutDown() { say_("Desk16 shut down."); }
 
 // The time and the date are told apart by their form; the clock's own change of minute is not
 // announced.

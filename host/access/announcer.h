@@ -5,9 +5,13 @@
 //   start-up        "Desk16 desktop." "Taskbar: Run, Programs, Control Panel, Shutdown."
 //                   "Clock: 12:00 PM."
 //   a window        its title, then its other texts in reading order: "Run. Type The Name ... ."
-//   the Run field   "Text field, empty." when its caret first shows; each character typed
-//                   ("n", "space") and each one erased ("Erased n.")
-//   a window goes   "Run closed."
+//   the Run field   "Text field, empty." when its caret first shows; each character typed, a
+//                   mark by its name ("n", "dot", "space"), the word a space ends ("my"), and
+//                   each one erased ("Erased n."); several at once (a paste) as the field's text
+//   a window goes   "Control Panel closed."; the Run dialog says what became of its name:
+//                   "Run closed, name kept: edit dot com." (Enter, a click), "Run closed, name
+//                   dropped." (Escape), "Run closed, nothing typed."
+//   the end         "Desk16 shut down." when the host says Shutdown ended the run
 //   the clock       "Clock: 01-01-2000." when it switches between the time and the date; the
 //                   minute ticking by is not news (ClockText reads it on request)
 //   the report      "File not found. Hit any key to return to system."
@@ -44,13 +48,17 @@ class Announcer {
     bool clock = false;
   };
   std::vector<Target> TaskbarTargets() const;
-  // Says an announcement of the host's own (a key's answer) into the stream.
+  // Says an announcement of the host's own (a key's answer, why the desktop starts again) into
+  // the stream.
   void Tell(const std::string& said) { say_(said); }
+  // The desktop ended itself by Shutdown.
+  void ShutDown();
 
  private:
   void Windows(const std::vector<ScreenLabel>& now);
   void Field();
   void Clock();
+  std::string FieldClosed() const;
 
   Say say_;
   ScreenText screen_;

@@ -26,12 +26,16 @@ class AnnouncedPolls : public platform::HostPort {
       : host_(host), announcer_(announcer) {}
   bool Poll() override {
     announcer_.Settle();
-    return host_.Poll();
+    host_ended_ = !host_.Poll();
+    return !host_ended_;
   }
+  // Whether the host ended the run (its window closed, its script ran out), not the desktop.
+  bool host_ended() const { return host_ended_; }
 
  private:
   platform::HostPort& host_;
   Announcer& announcer_;
+  bool host_ended_ = false;
 };
 
 // The host itself, or its polls announced when there is an announcer.
@@ -41,6 +45,10 @@ class Polls {
     if (announcer != nullptr) announced_.emplace(host, *announcer);
   }
   platform::HostPort& port() { return announced_ ? *announced_ : host_; }
+  // A run the desktop ended with status 0 was ended by Shutdown.
+  void Ended(int status, Announcer* announcer) const {
+    if (announcer != nullptr && status == 0 && !announced_->host_ended()) announcer->ShutDown();
+  }
 
  private:
   platform::HostPort& host_;
@@ -59,6 +67,7 @@ int RunDesktop(platform::HostPort& host, const std::function<void()>& before_sta
     if (before_start) before_start();
     StartDesktop();
   } catch (const platform::ProgramEnd& end) {
+    polls.Ended(end.status, announcer);
     return end.status;
   }
 }

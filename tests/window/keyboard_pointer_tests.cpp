@@ -54,7 +54,7 @@ TEST_F(KeyboardPointerTest, RunANameEnterControlPanelTheClockAndShutdownWithoutA
   Xdo({"type", "--delay", "20", "notepad"});
   ASSERT_EQ(WaitForLine("d"), "d") << Said();
   Key("Return");
-  ASSERT_EQ(WaitForLine("Run closed"), "Run closed.") << Said();
+  ASSERT_EQ(WaitForLine("Run closed"), "Run closed, name kept: notepad.") << Said();
 
   Key("F2");
   Key("F2");
@@ -86,7 +86,7 @@ TEST_F(KeyboardPointerTest, RunANameEnterControlPanelTheClockAndShutdownWithoutA
   // None of the keys reached the desktop: the field held only the name typed.
   const std::string said = Said();
   const std::string typed = said.substr(said.find("Text field, empty.\n"));
-  EXPECT_EQ(typed.substr(0, typed.find("Run closed.")),
+  EXPECT_EQ(typed.substr(0, typed.find("Run closed")),
             "Text field, empty.\nn\no\nt\ne\np\na\nd\n");
 }
 
@@ -101,6 +101,7 @@ TEST_F(KeyboardPointerTest, AKiosksFreshDesktopIsAnnouncedAfresh) {
   Key("shift+F2");
   ASSERT_EQ(WaitForLine("Shutdown"), "Shutdown, button.") << Said();
   Key("F3");
+  ASSERT_EQ(WaitForLine("Desk16"), "Desk16 shut down.") << Said();
   ASSERT_EQ(WaitForLine("Desk16"), "Desk16 desktop.") << Said();
   ASSERT_EQ(WaitForLine("Taskbar: "), "Taskbar: Run, Programs, Control Panel, Shutdown.");
   Key("F2");

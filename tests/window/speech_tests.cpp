@@ -45,7 +45,7 @@ TEST_F(SpeechTest, WhatIsSpokenIsTheTranscript) {
   Xdo({"key", "BackSpace"});
   ASSERT_TRUE(WaitForSpoken("Erased n.")) << Spoken();
   Xdo({"key", "Return"});
-  ASSERT_TRUE(WaitForSpoken("Run closed.")) << Spoken();
+  ASSERT_TRUE(WaitForSpoken("Run closed, nothing typed.")) << Spoken();
   Xdo({"key", "shift+F2"});
   Xdo({"key", "shift+F2"});
   ASSERT_TRUE(WaitForSpoken("Shutdown, button.")) << Spoken();

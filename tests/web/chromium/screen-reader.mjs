@@ -39,7 +39,7 @@ test('a screen reader finds the desktop named, hears what it shows, and works it
   // Reached by a click, the canvas leaves F2 to the desktop (which does nothing with it).
   await reader.keyboard.press('F2');
   await reader.keyboard.press('Escape');
-  await hears('Run closed.');
+  await hears('Run closed, nothing typed.');
   assert.ok(!(await said()).includes('Run, button.'), (await said()).join('\n'));
   await context.close();
 
@@ -60,6 +60,6 @@ test('a screen reader finds the desktop named, hears what it shows, and works it
   await keys.keyboard.type('ab');
   await keyHears('b');
   await keys.keyboard.press('Enter');
-  await keyHears('Run closed.');
+  await keyHears('Run closed, name kept: ab.');
   await keyed.close();
 });
