@@ -182,7 +182,7 @@ void SdlHost::ResetForRun() {
   idle_.Restart(KioskClock::now());
 }
 
-bool SdlHost::StartAfresh(int& status) {
+bool SdlHost::StartAfresh(int& status, std::string& why) {
   if (quit_) {
     // A kiosk ends only by its guard or a signal, and that is a good end.
     if (options_.kiosk) status = 0;
@@ -190,9 +190,11 @@ bool SdlHost::StartAfresh(int& status) {
   }
   if (afresh_) {
     afresh_ = false;
+    why = why_afresh_;
     return true;
   }
   // The desktop ended itself: Shutdown, or the error report's key.
+  why = status == 0 ? "Starting again after Shutdown." : "Starting again after the error report.";
   return options_.kiosk;
 }
 
@@ -233,6 +235,7 @@ bool SdlHost::ShowDue(KioskClock::time_point now) {
     return false;
   }
   afresh_ = true;
+  why_afresh_ = idle_.WhyAfresh();
   demo_next_ = options_.demo != nullptr;
   return true;
 }
@@ -367,6 +370,7 @@ bool SdlHost::PlayPoll() {
   // The demo played to its end: it starts again on a fresh desktop.
   if (demo_round_ && !quit_) {
     afresh_ = true;
+    why_afresh_ = stop_play_ ? "Demo stopped. Starting again." : "The demo starts again.";
     demo_next_ = !stop_play_;
     return false;
   }
@@ -383,6 +387,7 @@ void SdlHost::HandlePlayEvent(const SDL_Event& event) {
   // characters of the key that stopped it are not typed.
   if (demo_round_ && DemoStopper(event)) {
     afresh_ = true;
+    why_afresh_ = "Demo stopped. Starting again.";
     demo_next_ = false;
     if (event.type == SDL_KEYDOWN) drop_text_ = true;
     return;

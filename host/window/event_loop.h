@@ -55,8 +55,9 @@ class SdlHost : public platform::HostPort {
   void SetKeyboardPointer(KeyboardPointer* keyboard) { keyboard_pointer_ = keyboard; }
   // After a run that ended with `status`: true when the desktop is to start afresh (a kiosk's
   // Shutdown or error report, the idle reset, the demo's end or its first real input), false
-  // when the program ends. Then `status` is the program's.
-  bool StartAfresh(int& status);
+  // when the program ends. Then `status` is the program's, and otherwise `why` says, for a
+  // listener, why the desktop starts again.
+  bool StartAfresh(int& status, std::string& why);
   // Keeps the window's scale, size, place and full screen for the next run (not a kiosk's, nor
   // a window destroyed from outside).
   void Remember();
@@ -138,6 +139,7 @@ class SdlHost : public platform::HostPort {
   KioskGuard guard_;
   IdleTimer idle_;
   bool afresh_ = false;
+  std::string why_afresh_;
   bool demo_next_ = false, demo_round_ = false;
   bool drop_text_ = false;
   int runs_ = 0;

@@ -43,4 +43,12 @@ std::optional<int> IdleTimer::MsToDue(KioskClock::time_point now) const {
   return MsUntil(now, last_input_ + after_);
 }
 
+std::string IdleTimer::WhyAfresh() const {
+  const long long seconds = std::max<long long>(1, (after_.count() + 500) / 1000);
+  const bool minutes = seconds % 60 == 0;
+  const long long count = minutes ? seconds / 60 : seconds;
+  return "Starting again after " + std::to_string(count) + (minutes ? " minute" : " second") +
+         (count == 1 ? "" : "s") + " without use.";
+}
+
 }  // namespace host

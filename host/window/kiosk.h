@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 
 namespace host {
 
@@ -52,6 +53,9 @@ class IdleTimer {
   }
   // Milliseconds until Due, at least 1; nothing when it never is.
   std::optional<int> MsToDue(KioskClock::time_point now) const;
+  // Why the desktop starts again when Due, for a listener: "Starting again after 5 minutes
+  // without use." (whole minutes, else seconds).
+  std::string WhyAfresh() const;
 
  private:
   std::chrono::milliseconds after_;

@@ -59,11 +59,12 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
         }
       }
       // Each run of the desktop is from power-on; a kiosk, the idle reset and the demo start it
-      // afresh instead of ending the program. Each run is announced afresh too: its start-up,
-      // and the keyboard pointer from the first target again.
+      // afresh instead of ending the program. Each run is announced afresh too: why it starts
+      // again, its start-up, and the keyboard pointer from the first target again.
       std::optional<Announcer> announcer;
       std::optional<KeyboardPointer> keyboard;
-      do {
+      std::string why_afresh;
+      for (;;) {
         if (options.transcript != nullptr || options.keyboard_pointer || speech) {
           window.SetKeyboardPointer(nullptr);
           keyboard.reset();
@@ -78,7 +79,9 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
         }
         status = RunDesktop(window, [&window] { window.BeforeStart(); },
                             announcer ? &*announcer : nullptr);
-      } while (window.StartAfresh(status));
+        if (!window.StartAfresh(status, why_afresh)) break;
+        if (announcer) announcer->Tell(why_afresh);
+      }
       window.SetKeyboardPointer(nullptr);
       window.Finish();
       window.Remember();

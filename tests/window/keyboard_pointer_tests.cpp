@@ -102,6 +102,7 @@ TEST_F(KeyboardPointerTest, AKiosksFreshDesktopIsAnnouncedAfresh) {
   ASSERT_EQ(WaitForLine("Shutdown"), "Shutdown, button.") << Said();
   Key("F3");
   ASSERT_EQ(WaitForLine("Desk16"), "Desk16 shut down.") << Said();
+  ASSERT_EQ(WaitForLine("Starting"), "Starting again after Shutdown.") << Said();
   ASSERT_EQ(WaitForLine("Desk16"), "Desk16 desktop.") << Said();
   ASSERT_EQ(WaitForLine("Taskbar: "), "Taskbar: Run, Programs, Control Panel, Shutdown.");
   Key("F2");

@@ -155,7 +155,9 @@ TEST_F(RealWindowTest, TheIdleResetBringsBackTheStartUpPicture) {
                         {"start.png", "date.png"}, shots),
             0);
   // 0.1 minutes: 6 s.
-  StartWindow({"--scale", "1", "--clock", kReading, "--idle-reset", "0.1"}, DataDir());
+  const std::string said = (dir_.path() / "said.txt").string();
+  StartWindow({"--scale", "1", "--clock", kReading, "--idle-reset", "0.1", "--transcript", said},
+              DataDir());
   ASSERT_EQ(WaitForPicture(shots[0], {1, 0, 0}, "idle-start"), "");
   Xdo({"mousemove", "--window", std::to_string(window_), "580", "467", "click", "1"});
   ASSERT_EQ(WaitForPicture(shots[1], {1, 0, 0}, "idle-date"), "");
@@ -164,6 +166,11 @@ TEST_F(RealWindowTest, TheIdleResetBringsBackTheStartUpPicture) {
   std::string error;
   ASSERT_TRUE(x_.AskToClose(window_, error)) << error;
   EXPECT_EQ(ExitStatus(), 0) << Desk16Errors();
+  // A listener is told why the desktop came back, before it is announced again.
+  const std::string text = ReadFile(said);
+  EXPECT_NE(text.find("\nStarting again after 6 seconds without use.\nDesk16 desktop.\n"),
+            std::string::npos)
+      << text;
 }
 
 // The demo plays from the start, over and over; the first real input stops it and the visitor
@@ -181,7 +188,9 @@ TEST_F(RealWindowTest, TheDemoPlaysOverAndOverUntilTheFirstInput) {
       RunHeadless(kClockLine + "move 100 100\nwait 50\nshot fresh.png pointer\n", {"fresh.png"},
                   shots),
       0);
-  StartWindow({"--scale", "1", "--clock", kReading, "--demo", (dir_.path() / "demo.script").string()},
+  const std::string said = (dir_.path() / "said.txt").string();
+  StartWindow({"--scale", "1", "--clock", kReading, "--demo", (dir_.path() / "demo.script").string(),
+               "--transcript", said},
               DataDir());
   ASSERT_EQ(WaitForPicture(demo_run, {1, 0, 0}, "demo-run"), "");
   ASSERT_EQ(WaitForPicture(demo_start, {1, 0, 0}, "demo-again"), "");
@@ -191,6 +200,10 @@ TEST_F(RealWindowTest, TheDemoPlaysOverAndOverUntilTheFirstInput) {
   std::string error;
   ASSERT_TRUE(x_.AskToClose(window_, error)) << error;
   EXPECT_EQ(ExitStatus(), 0) << Desk16Errors();
+  const std::string text = ReadFile(said);
+  EXPECT_NE(text.find("\nThe demo starts again.\nDesk16 desktop.\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nDemo stopped. Starting again.\nDesk16 desktop.\n"), std::string::npos)
+      << text;
 }
 
 }  // namespace
