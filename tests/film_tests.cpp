@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/script/film.h"
 #include "platform/video.h"
 #include "tests/support/film_reader.h"
 #include "tests/support/headless_fixture.h"
@@ -60,11 +62,12 @@ Box ChangedBox(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_
   return {left, top, right - left + 1, bottom - top + 1};
 }
 
-TEST_F(HeadlessRunTest, AFilmHoldsEveryPictureAtItsMomentAndOnlyWhatChanged) {
+TEST_F(HeadlessRunTest, AFilmOfEveryPictureHoldsEachAtItsMomentAndOnlyWhatChanged) {
   std::vector<std::pair<std::string, long long>> shots;
   long long end_ms = 0;
   host::HeadlessOptions options;
   options.film = "tour.gif";
+  options.film_options.every_picture = true;
   ASSERT_EQ(Run(TourScript(shots, end_ms), options), 0) << errors_;
   EXPECT_EQ(errors_, "");
 
@@ -102,6 +105,27 @@ TEST_F(HeadlessRunTest, AFilmHoldsEveryPictureAtItsMomentAndOnlyWhatChanged) {
     EXPECT_TRUE(film.frames[showing].picture == Shot(name)) << name << " at " << ms << " ms";
   }
   EXPECT_TRUE(film.frames.back().picture == Shot(shots.back().first));
+}
+
+// The frames are encoded by threads of the film's own; the file holds the very bytes that one
+// encoder on the desktop's thread writes, whether or not brief pictures are kept.
+TEST_F(HeadlessRunTest, AFilmEncodedByThreadsIsTheFilmEncodedOnTheDesktopsThread) {
+  std::vector<std::pair<std::string, long long>> shots;
+  long long end_ms = 0;
+  const std::string script = TourScript(shots, end_ms) + "click 20 467\ntype a long name\n";
+  for (const bool every_picture : {true, false}) {
+    std::string bytes[2];
+    for (const int encoders : {0, 3}) {
+      host::HeadlessOptions options;
+      options.film = "film" + std::to_string(encoders) + ".gif";
+      options.film_options = {every_picture, encoders};
+      ASSERT_EQ(Run(script, options), 0) << errors_;
+      std::ifstream in(dir_.path() / options.film, std::ios::binary);
+      bytes[encoders > 0] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    EXPECT_GT(bytes[0].size(), 1000u);
+    EXPECT_TRUE(bytes[0] == bytes[1]) << (every_picture ? "every picture" : "brief ones merged");
+  }
 }
 
 // The README's film is what its script makes: docs/tour.script says the one command that makes

@@ -40,16 +40,63 @@ bool RowChange(const std::uint8_t* now, const std::uint8_t* before, int y, int& 
 
 }  // namespace
 
-Box ChangedBox(const std::uint8_t* now, const std::uint8_t* before) {
-  using platform::kScreenHeight;
+namespace {
+
+bool Differ(const std::uint8_t* a, const std::uint8_t* b, int from, int to) {
+  return from < to && std::memcmp(a + from, b + from, static_cast<std::size_t>(to - from)) != 0;
+}
+
+// The first row from `y` on, stepping by `step`, in which the columns of `within` differ; rows
+// that are alike are passed over several at a time when the box is the screen's width.
+int FirstRowThatDiffers(const std::uint8_t* now, const std::uint8_t* before, const Box& within,
+                        int y, int step) {
   using platform::kScreenWidth;
-  Box box{kScreenWidth, kScreenHeight, 0, 0};
-  for (int y = 0; y < kScreenHeight; ++y) {
-    int first = 0, last = 0;
-    if (!RowChange(now, before, y, first, last)) continue;
-    box = {std::min(box.left, first), std::min(box.top, y), std::max(box.right, last + 1), y + 1};
+  constexpr int kRowsAtOnce = 16;
+  const bool whole_rows = within.left == 0 && within.right == kScreenWidth;
+  for (; y >= within.top && y < within.bottom; y += step) {
+    const int end = step > 0 ? y + kRowsAtOnce : y + 1;
+    const int begin = step > 0 ? y : y + 1 - kRowsAtOnce;
+    if (whole_rows && begin >= within.top && end <= within.bottom &&
+        !Differ(now, before, begin * kScreenWidth, end * kScreenWidth)) {
+      y += step * (kRowsAtOnce - 1);
+      continue;
+    }
+    if (Differ(now + y * kScreenWidth, before + y * kScreenWidth, within.left, within.right))
+      return y;
   }
-  return box;
+  return -1;
+}
+
+}  // namespace
+
+// The top and bottom rows that differ are found first; of the rows between, only the columns
+// outside the box found so far are read, so that the box's inside is not compared again.
+Box ChangedBoxWithin(const std::uint8_t* now, const std::uint8_t* before, const Box& within) {
+  using platform::kScreenWidth;
+  const int top = FirstRowThatDiffers(now, before, within, within.top, 1);
+  if (top < 0) return Box{};
+  const int bottom = FirstRowThatDiffers(now, before, within, within.bottom - 1, -1);
+  int left = within.right, right = within.left;
+  for (int y = top; y <= bottom; ++y) {
+    const std::uint8_t* a = now + y * kScreenWidth;
+    const std::uint8_t* b = before + y * kScreenWidth;
+    if (Differ(a, b, within.left, left)) {
+      int x = within.left;
+      while (a[x] == b[x]) ++x;
+      left = x;
+      right = std::max(right, x + 1);
+    }
+    if (Differ(a, b, right, within.right)) {
+      int x = within.right - 1;
+      while (a[x] == b[x]) --x;
+      right = x + 1;
+    }
+  }
+  return {left, top, right, bottom + 1};
+}
+
+Box ChangedBox(const std::uint8_t* now, const std::uint8_t* before) {
+  return ChangedBoxWithin(now, before, kWholeFrame);
 }
 
 ChangedBands ChangedBandsOf(const std::uint8_t* now, const std::uint8_t* before) {

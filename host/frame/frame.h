@@ -26,12 +26,26 @@ std::vector<std::uint8_t> FrameNow(bool with_pointer);
 // A rectangle of screen pixels, [left, right) x [top, bottom).
 struct Box {
   int left = 0, top = 0, right = 0, bottom = 0;
-  bool empty() const { return left >= right || top >= bottom; }
+  constexpr bool empty() const { return left >= right || top >= bottom; }
 };
 constexpr Box kWholeFrame{0, 0, platform::kScreenWidth, platform::kScreenHeight};
 
+// The smallest box holding both (an empty box adds nothing), and a box cut to the screen.
+constexpr Box Joined(const Box& a, const Box& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+constexpr Box OnScreen(const Box& box) {
+  return {std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, kWholeFrame.right),
+          std::min(box.bottom, kWholeFrame.bottom)};
+}
+
 // The smallest box holding every pixel in which two frames differ; empty when they are alike.
 Box ChangedBox(const std::uint8_t* now, const std::uint8_t* before);
+// The same for the pixels inside `within` (which lies on the screen).
+Box ChangedBoxWithin(const std::uint8_t* now, const std::uint8_t* before, const Box& within);
 
 // The pixels in which two frames differ, held in a few boxes rather than one: the changed rows
 // gathered into bands where at least kBandGap unchanged rows part them, each band as wide as

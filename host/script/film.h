@@ -1,23 +1,40 @@
 // A film of the screen: an animated GIF in the desktop's 16 colours, a frame for each change of
 // the picture holding only the rectangle that changed, each frame shown for as long as its
 // picture stood. Frames are written as they end, and the file is a whole GIF after each one.
+//
+// A browser shows a frame of under two hundredths of a second for about a tenth. With
+// `every_picture` off, a picture that stood less than that is not a frame of its own: the next
+// picture takes its place from its moment, over both their boxes (a caret's blink at each letter
+// typed, a dialog half drawn). The frames' GIF encoding is done by threads of the film's own
+// (see film_encoder.h) unless told otherwise.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "host/frame/frame.h"
 #include "host/files/kept_file.h"
-
-struct GifFileType;
+#include "host/frame/frame.h"
 
 namespace host {
 
+class FilmEncoder;
+
+struct FilmOptions {
+  bool every_picture = true;
+  // Threads that encode the frames; 0 encodes on the filming thread, below 0 as the machine has
+  // cores to spare (FilmEncoder::DefaultThreads).
+  int encoders = -1;
+};
+
+// The shortest delay a browser shows as it is given, in hundredths of a second.
+constexpr int kShortestShownCs = 2;
+
 class Film {
  public:
-  Film();
+  explicit Film(FilmOptions options = {});
   ~Film();
   Film(const Film&) = delete;
   Film& operator=(const Film&) = delete;
@@ -28,32 +45,36 @@ class Film {
   // The picture (640x480 colour indices, the pointer drawn in) at `ms` milliseconds of the
   // film's own time. A picture that differs from the one before ends that one's frame and
   // starts a new frame. False once the film cannot be written (see error()).
-  bool Picture(const std::uint8_t* composed, long long ms);
+  bool Picture(const std::uint8_t* composed, long long ms) {
+    return Picture(composed, kWholeFrame, ms);
+  }
+  // The same, when the picture can differ from the one before only inside `may_differ`.
+  bool Picture(const std::uint8_t* composed, const Box& may_differ, long long ms);
 
-  // Ends the last frame at `ms` and closes the file. False if the film could not be written.
+  // Ends the last frame at `ms`, waits for every frame to be written and closes the file. False
+  // if the film could not be written.
   bool Finish(long long ms);
 
   bool is_open() const { return file_.is_open(); }
-  bool failed() const { return failed_; }
-  const std::string& error() const { return error_; }
-  long frames() const { return frames_; }
+  bool failed() const;
+  std::string error() const;
+  // The frames written so far.
+  long frames() const;
 
  private:
-  static int Collect(GifFileType* gif, const unsigned char* bytes, int length);
-  bool WritePending(long long until_ms);
-  bool Flush();
-  void Fail(const std::string& why);
+  bool Send(long long until_ms);
 
+  FilmOptions options_;
   KeptFile file_;
-  GifFileType* gif_ = nullptr;
-  std::string buffer_;  // what giflib has encoded since the last flush
-  std::vector<std::uint8_t> shown_;
+  std::unique_ptr<FilmEncoder> encoder_;
+  std::vector<std::uint8_t> shown_;  // the picture as the film's frames have left it
+  bool started_ = false;
   bool has_pending_ = false;
   Box pending_box_;
   long long pending_ms_ = 0;
-  long frames_ = 0;
-  bool failed_ = false;
-  std::string error_;
 };
+
+// "desk16: cannot write the film NAME: WHY; it ends after N frames", for a film that failed.
+std::string FilmEndsEarly(const std::string& name, const Film& film);
 
 }  // namespace host

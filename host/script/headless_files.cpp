@@ -13,6 +13,7 @@
 #include "host/script/expect.h"
 #include "host/script/film.h"
 #include "host/frame/frame.h"
+#include "host/frame/pointer.h"
 #include "host/text/message_text.h"
 #include "host/files/png.h"
 #include "host/run/run.h"
@@ -88,28 +89,47 @@ bool HeadlessHost::Expect(const ExpectStep& expect, int line_number) {
 }
 
 // The picture as the poll is answered goes to the film when it may have changed: the screen or
-// the pointer moved on since the last one filmed.
+// the pointer moved on since the last one filmed. The film's frame is kept composed, and only
+// what changed is composed again: the video's changed box and the pointer's old and new places.
 void HeadlessHost::FilmPicture() {
   if (film_ == nullptr || film_->failed()) return;
   if (!filmed_.Changed()) return;
   filmed_.Shown(PictureNow());
-  // The desktop may draw a picture again as it was (the Control Panel while its button is held,
-  // at every pass): one comparison of video memory, and no frame composed, finds that out.
   platform::Machine& m = platform::TheMachine();
   const std::uint8_t* video = m.video().pixels();
   const FilmedPointer pointer{m.mouse().x(), m.mouse().y(), m.mouse().visible()};
-  if (filmed_video_.size() == kFramePixels && pointer == filmed_pointer_ &&
-      std::equal(video, video + kFramePixels, filmed_video_.begin())) {
-    return;
+  Box may_differ = kWholeFrame;
+  if (filmed_video_.size() != kFramePixels) {
+    filmed_video_.assign(video, video + kFramePixels);
+    film_frame_.resize(kFramePixels);
+    ComposeFrame(film_frame_.data(), true);
+  } else {
+    // The desktop may draw a picture again as it was (the Control Panel while its button is
+    // held, at every pass): one pass over video memory, and nothing composed, finds that out.
+    const Box changed = ChangedBox(video, filmed_video_.data());
+    if (changed.empty() && pointer == filmed_pointer_) return;
+    for (int y = changed.top; y < changed.bottom; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * platform::kScreenWidth;
+      std::copy(video + row + changed.left, video + row + changed.right,
+                filmed_video_.begin() + static_cast<std::ptrdiff_t>(row + changed.left));
+    }
+    may_differ = changed;
+    for (const FilmedPointer& at : {filmed_pointer_, pointer}) {
+      const Box place{at.x, at.y, at.x + kPointerWidth, at.y + kPointerHeight};
+      may_differ = Joined(may_differ, place);
+    }
+    may_differ = OnScreen(may_differ);
+    for (int y = may_differ.top; y < may_differ.bottom; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * platform::kScreenWidth;
+      std::copy(video + row + may_differ.left, video + row + may_differ.right,
+                film_frame_.begin() + static_cast<std::ptrdiff_t>(row + may_differ.left));
+    }
+    if (pointer.visible) DrawPointer(film_frame_.data(), pointer.x, pointer.y);
   }
-  filmed_video_.assign(video, video + kFramePixels);
   filmed_pointer_ = pointer;
-  film_frame_.resize(kFramePixels);
-  ComposeFrame(film_frame_.data(), true);
-  if (!film_->Picture(film_frame_.data(), now_ms_)) {
-    *err_ << "desk16: cannot write the film " << film_name_ << ": " << film_->error()
-         << "; it ends after " << film_->frames() << (film_->frames() == 1 ? " frame" : " frames")
-         << "\n";
+  if (!film_->Picture(film_frame_.data(), may_differ, now_ms_)) {
+    *err_ << FilmEndsEarly(film_name_, *film_) << "\n";
+    film_failure_said_ = true;
   }
 }
 
@@ -140,7 +160,7 @@ int RunHeadlessScript(Script script, std::ostream& err, const std::filesystem::p
                       const HeadlessOptions& options) {
   if (!options.update_expected && !CheckExpectedFiles(script, shot_base, err)) return 2;
   HeadlessHost headless(std::move(script), shot_base, err, options);
-  Film film;
+  Film film(options.film_options);
   if (!options.film.empty()) {
     std::string error;
     if (!film.Open(shot_base / options.film, error)) {
@@ -157,10 +177,8 @@ int RunHeadlessScript(Script script, std::ostream& err, const std::filesystem::p
   }
   int status = RunDesktop(headless, [&headless] { headless.Start(); },
                           announcer ? &*announcer : nullptr);
-  const bool was_failing = film.failed();
-  if (film.is_open() && !film.Finish(headless.virtual_ms()) && !was_failing) {
-    err << "desk16: cannot write the film " << options.film.string() << ": " << film.error()
-        << "\n";
+  if (film.is_open() && !film.Finish(headless.virtual_ms()) && !headless.film_failure_said()) {
+    err << FilmEndsEarly(options.film.string(), film) << "\n";
   }
   if (headless.expect_failed()) return 3;
   if (headless.shot_failed()) return 2;

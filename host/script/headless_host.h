@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "host/frame/frame.h"
+#include "host/script/film.h"
 #include "host/script/script.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
 
 namespace host {
 
-class Film;
 class Transcript;
 
 struct HeadlessOptions {
@@ -36,6 +36,7 @@ struct HeadlessOptions {
   // Where to write a film of the run (an animated GIF; see host/script/film.h), relative to the shots'
   // base; empty for none.
   std::filesystem::path film;
+  FilmOptions film_options;
   // Where the run's announcements go (host/access/announcer.h); nullptr for none.
   Transcript* transcript = nullptr;
 };
@@ -67,6 +68,8 @@ class HeadlessHost : public platform::HostPort {
   bool shot_failed() const { return shot_failed_; }
   // True once an `expect` found the screen different: the run ends and its status is 3.
   bool expect_failed() const { return expect_failed_; }
+  // True once the run has said that its film ends early.
+  bool film_failure_said() const { return film_failure_said_; }
 
   // Films every picture of the run, at the polls, from the first on; `name` is how messages
   // call the file.
@@ -103,6 +106,7 @@ class HeadlessHost : public platform::HostPort {
   bool expect_failed_ = false;
   Film* film_ = nullptr;
   std::string film_name_;
+  bool film_failure_said_ = false;
   LastShown filmed_;  // the picture last put in the film
   std::vector<std::uint8_t> film_frame_, filmed_video_;
   struct FilmedPointer {

@@ -1,0 +1,222 @@
+#include "host/script/film_encoder.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <array>
+#include <system_error>
+#include <utility>
+
+#include "platform/video.h"
+
+namespace host {
+
+GifBlocks::~GifBlocks() {
+  if (gif_ == nullptr) return;
+  int ignored = 0;
+  EGifCloseFile(gif_, &ignored);  // its trailer goes to out_, which nobody reads
+}
+
+int GifBlocks::Collect(GifFileType* gif, const unsigned char* bytes, int length) {
+  auto* blocks = static_cast<GifBlocks*>(gif->UserData);
+  blocks->out_.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+  return length;
+}
+
+bool GifBlocks::Open(std::string& header, std::string& error) {
+  int code = 0;
+  gif_ = EGifOpen(this, Collect, &code);
+  if (gif_ == nullptr) {
+    error = GifErrorString(code);
+    return false;
+  }
+  std::array<GifColorType, 16> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const platform::Rgb& c = platform::kDefaultPalette[i];
+    colours[i] = {c.r, c.g, c.b};
+  }
+  ColorMapObject* map = GifMakeMapObject(16, colours.data());
+  EGifSetGifVersion(gif_, true);
+  bool ok = map != nullptr && EGifPutScreenDesc(gif_, platform::kScreenWidth,
+                                                platform::kScreenHeight, 4, 0, map) == GIF_OK;
+  GifFreeMapObject(map);
+  // Played in a loop, as a film on a page is expected to be.
+  const unsigned char loop[3] = {1, 0, 0};
+  ok = ok && EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+       EGifPutExtensionBlock(gif_, 11, "NETSCAPE2.0") == GIF_OK &&
+       EGifPutExtensionBlock(gif_, 3, loop) == GIF_OK && EGifPutExtensionTrailer(gif_) == GIF_OK;
+  if (!ok) {
+    error = GifErrorString(gif_->Error);
+    return false;
+  }
+  header = std::move(out_);
+  out_.clear();
+  return true;
+}
+
+bool GifBlocks::Frame(const FilmFrame& frame, std::string& block, std::string& error) {
+  const Box& box = frame.box;
+  const int width = box.right - box.left;
+  GraphicsControlBlock control{};
+  control.DisposalMode = DISPOSE_DO_NOT;
+  control.UserInputFlag = false;
+  control.DelayTime = frame.delay_cs;
+  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  GifByteType extension[4];
+  EGifGCBToExtension(&control, extension);
+  out_.clear();
+  bool ok = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
+            EGifPutImageDesc(gif_, box.left, box.top, width, box.bottom - box.top, false,
+                             nullptr) == GIF_OK;
+  const std::uint8_t* row = frame.pixels.data();
+  for (int y = box.top; ok && y < box.bottom; ++y, row += width) {
+    // giflib takes the line as writable, though it only reads it.
+    ok = EGifPutLine(gif_, const_cast<GifPixelType*>(row), width) == GIF_OK;
+  }
+  if (!ok) {
+    error = GifErrorString(gif_->Error);
+    return false;
+  }
+  block = std::move(out_);
+  out_.clear();
+  return true;
+}
+
+FilmEncoder::FilmEncoder(int threads, Writer writer)
+    : threads_(std::max(threads, 0)), writer_(std::move(writer)) {}
+
+FilmEncoder::~FilmEncoder() { Finish(); }
+
+int FilmEncoder::DefaultThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u));
+}
+
+// Every thread has an encoder of its own; where no thread can be started, the caller's encodes.
+bool FilmEncoder::Start(std::string& header, std::string& error) {
+  here_ = std::make_unique<GifBlocks>();
+  if (!here_->Open(header, error)) return false;
+  for (int i = 0; i < threads_; ++i) {
+    auto blocks = std::make_unique<GifBlocks>();
+    std::string ignored;
+    if (!blocks->Open(ignored, error)) return false;
+    try {
+      workers_.emplace_back(&FilmEncoder::Work, this, blocks.get());
+    } catch (const std::system_error&) {
+      break;
+    }
+    blocks_.push_back(std::move(blocks));
+  }
+  threads_ = static_cast<int>(workers_.size());
+  return true;
+}
+
+void FilmEncoder::Fail(const std::string& why) {
+  if (failed_) return;
+  failed_ = true;
+  error_ = why;
+}
+
+void FilmEncoder::Encode(FilmFrame frame) {
+  std::unique_lock lock(mutex_);
+  if (threads_ == 0) {
+    if (failed_ || here_ == nullptr) return;
+    std::string block, why;
+    if (!here_->Frame(frame, block, why) || !writer_(block, why)) {
+      Fail(why);
+      return;
+    }
+    ++written_;
+    return;
+  }
+  if (jobs_.size() >= kMostWaiting) work_.notify_all();
+  room_.wait(lock, [this] { return jobs_.size() < kMostWaiting || failed_; });
+  if (failed_) return;
+  auto job = std::make_unique<Job>();
+  job->frame = std::move(frame);
+  jobs_.push_back(std::move(job));
+  // Waking a thread costs a few microseconds of this one's: a thread is woken for a few frames
+  // at a time, unless the film is being ended (see Finish).
+  if (++untaken_ >= kWakeFor && idle_ > 0) work_.notify_one();
+}
+
+// A thread takes the oldest frame nobody has taken, encodes it without the lock, and then
+// writes every block that is next in the film's order.
+void FilmEncoder::Work(GifBlocks* blocks) {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    Job* job = nullptr;
+    ++idle_;
+    work_.wait(lock, [&] {
+      for (const auto& waiting : jobs_) {
+        if (!waiting->taken) {
+          job = waiting.get();
+          return true;
+        }
+      }
+      return stopping_;
+    });
+    --idle_;
+    if (job == nullptr) return;
+    job->taken = true;
+    --untaken_;
+    const bool skip = failed_;
+    lock.unlock();
+    std::string why;
+    const bool encoded = skip || blocks->Frame(job->frame, job->block, why);
+    job->frame.pixels = {};
+    lock.lock();
+    if (!encoded) Fail(why);
+    job->done = true;
+    WriteReady(lock);
+  }
+}
+
+// One thread at a time writes, the lock let go while it does.
+void FilmEncoder::WriteReady(std::unique_lock<std::mutex>& lock) {
+  if (writing_) return;
+  writing_ = true;
+  while (!jobs_.empty() && jobs_.front()->done) {
+    std::unique_ptr<Job> job = std::move(jobs_.front());
+    jobs_.pop_front();
+    const bool skip = failed_;
+    lock.unlock();
+    std::string why;
+    const bool wrote = skip || writer_(job->block, why);
+    lock.lock();
+    if (!wrote) Fail(why);
+    if (!skip && wrote) ++written_;
+    room_.notify_all();
+  }
+  writing_ = false;
+  room_.notify_all();
+}
+
+void FilmEncoder::Finish() {
+  {
+    std::unique_lock lock(mutex_);
+    work_.notify_all();
+    room_.wait(lock, [this] { return jobs_.empty(); });
+    stopping_ = true;
+  }
+  work_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+  workers_.clear();
+}
+
+bool FilmEncoder::failed() const {
+  std::lock_guard lock(mutex_);
+  return failed_;
+}
+
+std::string FilmEncoder::error() const {
+  std::lock_guard lock(mutex_);
+  return error_;
+}
+
+long FilmEncoder::written() const {
+  std::lock_guard lock(mutex_);
+  return written_;
+}
+
+}  // namespace host

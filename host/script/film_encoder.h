@@ -1,0 +1,103 @@
+// A film's frames turned into GIF image blocks (giflib's LZW, the slow part of filming) and
+// handed on in order. With threads, the blocks are encoded by a few threads of their own while
+// the desktop goes on, each frame on its own (a GIF frame's LZW starts afresh), so the blocks are
+// the very bytes one encoder on the caller's thread writes; without, each frame is encoded and
+// written within Encode.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "host/frame/frame.h"
+
+struct GifFileType;
+
+namespace host {
+
+// One frame of a film: the box of the screen it repaints, its pixels (the box's rows, top to
+// bottom), and how long it stands, in hundredths of a second.
+struct FilmFrame {
+  Box box;
+  int delay_cs = 0;
+  std::vector<std::uint8_t> pixels;
+};
+
+// One giflib encoder: the film's header once, then any frame's block, each into a string.
+class GifBlocks {
+ public:
+  GifBlocks() = default;
+  ~GifBlocks();
+  GifBlocks(const GifBlocks&) = delete;
+  GifBlocks& operator=(const GifBlocks&) = delete;
+
+  // The GIF's header: signature, the 640x480 screen with the desktop's palette, played in a loop.
+  bool Open(std::string& header, std::string& error);
+  bool Frame(const FilmFrame& frame, std::string& block, std::string& error);
+
+ private:
+  static int Collect(GifFileType* gif, const unsigned char* bytes, int length);
+  GifFileType* gif_ = nullptr;
+  std::string out_;
+};
+
+class FilmEncoder {
+ public:
+  // Takes each block, in the frames' order; false (with the reason) stops the film.
+  using Writer = std::function<bool(std::string_view block, std::string& error)>;
+  // At most this many frames wait for their threads; a film that outruns them waits for room.
+  static constexpr std::size_t kMostWaiting = 256;
+  static constexpr int kWakeFor = 4;
+
+  // `threads` 0 encodes on the caller's thread.
+  FilmEncoder(int threads, Writer writer);
+  ~FilmEncoder();
+  FilmEncoder(const FilmEncoder&) = delete;
+  FilmEncoder& operator=(const FilmEncoder&) = delete;
+
+  // The header into `header`, and the threads started. False with the reason.
+  bool Start(std::string& header, std::string& error);
+  // Queues a frame; after a failure the frame is dropped.
+  void Encode(FilmFrame frame);
+  // Waits until every queued frame is written, then stops the threads.
+  void Finish();
+
+  bool failed() const;
+  std::string error() const;
+  // The frames whose blocks were written.
+  long written() const;
+  // What a host that does not say asks for: a thread for each spare core, up to four.
+  static int DefaultThreads();
+
+ private:
+  struct Job {
+    FilmFrame frame;
+    std::string block;
+    bool taken = false, done = false;
+  };
+  void Work(GifBlocks* blocks);
+  void WriteReady(std::unique_lock<std::mutex>& lock);
+  void Fail(const std::string& why);
+
+  int threads_;
+  Writer writer_;
+  std::unique_ptr<GifBlocks> here_;  // with no threads
+  std::vector<std::unique_ptr<GifBlocks>> blocks_;
+  std::vector<std::thread> workers_;
+  mutable std::mutex mutex_;
+  std::condition_variable work_, room_;
+  std::deque<std::unique_ptr<Job>> jobs_;  // in the film's order, the oldest unwritten first
+  bool writing_ = false, stopping_ = false, failed_ = false;
+  std::string error_;
+  long written_ = 0;
+  int untaken_ = 0, idle_ = 0;
+};
+
+}  // namespace host
