@@ -107,6 +107,49 @@ TEST_F(HeadlessRunTest, AFilmOfEveryPictureHoldsEachAtItsMomentAndOnlyWhatChange
   EXPECT_TRUE(film.frames.back().picture == Shot(shots.back().first));
 }
 
+// The frames' start in hundredths from the film's start, and the end of the last.
+std::vector<long long> FrameStarts(const DecodedFilm& film) {
+  std::vector<long long> starts{0};
+  for (const FilmFrame& f : film.frames) starts.push_back(starts.back() + f.delay_cs);
+  return starts;
+}
+
+// By default a picture that stood under 2 hundredths (which a browser holds for about a tenth)
+// gives way to the one after it: the film keeps the same length, every frame but the last stands
+// at least 2 hundredths, each begins where one of the every-picture film's frames begins, and it
+// shows the picture that film shows at its end.
+TEST_F(HeadlessRunTest, APictureShownUnderTwoHundredthsGivesWayToTheNext) {
+  std::vector<std::pair<std::string, long long>> shots;
+  long long end_ms = 0;
+  const std::string script = TourScript(shots, end_ms) + "type abcdefgh\nwait 100\n";
+  host::HeadlessOptions options;
+  options.film = "every.gif";
+  options.film_options.every_picture = true;
+  ASSERT_EQ(Run(script, options), 0) << errors_;
+  options.film = "merged.gif";
+  options.film_options.every_picture = false;
+  ASSERT_EQ(Run(script, options), 0) << errors_;
+  const DecodedFilm every = DecodeFilm(dir_.path() / "every.gif");
+  const DecodedFilm merged = DecodeFilm(dir_.path() / "merged.gif");
+  ASSERT_EQ(every.error, "");
+  ASSERT_EQ(merged.error, "");
+  const std::vector<long long> every_starts = FrameStarts(every);
+  const std::vector<long long> merged_starts = FrameStarts(merged);
+  EXPECT_EQ(merged_starts.back(), every_starts.back());
+  ASSERT_LT(merged.frames.size(), every.frames.size()) << "the tour types: its caret is brief";
+  for (std::size_t i = 0; i < merged.frames.size(); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i));
+    if (i + 1 < merged.frames.size()) EXPECT_GE(merged.frames[i].delay_cs, host::kShortestShownCs);
+    const auto begins = std::find(every_starts.begin(), every_starts.end(), merged_starts[i]);
+    ASSERT_NE(begins, every_starts.end());
+    const auto ends = std::find(every_starts.begin(), every_starts.end(), merged_starts[i + 1]);
+    ASSERT_NE(ends, every_starts.begin());
+    ASSERT_NE(ends, every_starts.end());
+    EXPECT_TRUE(merged.frames[i].picture ==
+                every.frames[static_cast<std::size_t>(ends - every_starts.begin()) - 1].picture);
+  }
+}
+
 // The frames are encoded by threads of the film's own; the file holds the very bytes that one
 // encoder on the desktop's thread writes, whether or not brief pictures are kept.
 TEST_F(HeadlessRunTest, AFilmEncodedByThreadsIsTheFilmEncodedOnTheDesktopsThread) {

@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
     host::HeadlessOptions headless;
     headless.update_expected = options.update_expected;
     if (options.film) headless.film = *options.film;
+    headless.film_options.every_picture = options.film_every_picture;
     headless.transcript = transcribed;
     return host::RunHeadlessScript(std::move(script), std::cerr, started_in, headless);
   }
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
   window.scale = options.scale.value_or(0);
   window.fullscreen = options.fullscreen;
   window.stats = options.stats;
+  window.film_every_picture = options.film_every_picture;
   window.clock = options.clock;
   window.transcript = transcribed;
   window.keyboard_pointer = options.keyboard_pointer;

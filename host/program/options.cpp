@@ -175,6 +175,12 @@ constexpr std::array kOptions = {
                 "by the script's virtual clock",
                 SetText<&Options::film, kFilmMissing>,
                 "--film goes with --headless (in the window, Ctrl+F5 films)"},
+    OptionEntry{"--film-every-picture", "", "", OptionForm::kAny,
+                "films (--film, Ctrl+F5) get a frame for every picture, however briefly it "
+                "stood, for tools that read every frame; by default a picture shown for less "
+                "than 2 hundredths of a second, which a browser would hold for about a tenth, "
+                "gives way to the picture after it",
+                SetFlag<&Options::film_every_picture>},
     OptionEntry{"--help", "-h", "", OptionForm::kAlone, "print the usage and the options, and exit",
                 SetFlag<&Options::help>},
     OptionEntry{"--version", "", "", OptionForm::kAlone, "print the version and exit",

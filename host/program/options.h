@@ -27,6 +27,7 @@ struct Options {
   bool stats = false;
   bool update_expected = false;
   std::optional<std::string> film;
+  bool film_every_picture = false;
   std::optional<std::string> record, play, shot_dir;
   std::optional<platform::ClockReading> clock;
   std::optional<std::string> transcript;

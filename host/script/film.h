@@ -2,11 +2,12 @@
 // the picture holding only the rectangle that changed, each frame shown for as long as its
 // picture stood. Frames are written as they end, and the file is a whole GIF after each one.
 //
-// A browser shows a frame of under two hundredths of a second for about a tenth. With
-// `every_picture` off, a picture that stood less than that is not a frame of its own: the next
-// picture takes its place from its moment, over both their boxes (a caret's blink at each letter
-// typed, a dialog half drawn). The frames' GIF encoding is done by threads of the film's own
-// (see film_encoder.h) unless told otherwise.
+// A browser shows a frame of under two hundredths of a second for about a tenth, so by default a
+// picture that stood less than that is not a frame of its own: the next picture takes its place
+// from its moment, over both their boxes (a caret's blink at each letter typed, a dialog half
+// drawn), and the film looks as the desktop did. `every_picture` keeps them all, for tools that
+// read every frame. The frames' GIF encoding is done by threads of the film's own (see
+// film_encoder.h) unless told otherwise.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,7 @@ namespace host {
 class FilmEncoder;
 
 struct FilmOptions {
-  bool every_picture = true;
+  bool every_picture = false;
   // Threads that encode the frames; 0 encodes on the filming thread, below 0 as the machine has
   // cores to spare (FilmEncoder::DefaultThreads).
   int encoders = -1;

@@ -23,6 +23,7 @@ struct WindowOptions {
   // The clock's start (nothing: the local time); it runs on from when the window opens.
   std::optional<platform::ClockReading> clock;
   bool stats = false;  // print what the host counted (frames, polls, rests, CPU, latency) at exit
+  bool film_every_picture = false;  // Ctrl+F5's films keep every picture (host/script/film.h)
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   // Where PrintScreen's screenshots and Ctrl+F5's films go.
   std::filesystem::path shot_dir = ".";

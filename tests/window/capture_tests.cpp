@@ -189,12 +189,12 @@ TEST_P(RecordedSessionTest, ReplaysHeadlessAndPlaysInTheWindowAsTheWindowShowedI
   const char* keep = std::getenv("DESK16_KEEP_RECORDING");
   if (keep != nullptr && *keep != '\0' && scale == 1) KeepAsRegressionTest(recording, screenshots, keep);
 
-  // Played back in the window and filmed there, it shows the same pictures in the same order,
-  // and ends as it did, with Shutdown.
+  // Played back in the window and filmed there with every picture, it shows the same pictures
+  // in the same order, and ends as it did, with Shutdown.
   const fs::path films = dir_.path() / "films";
   fs::create_directories(films);
   StartWindow({"--scale", std::to_string(scale), "--play", recording.string(), "--shot-dir",
-               films.string()},
+               films.string(), "--film-every-picture"},
               DataDir());
   Xdo({"key", "ctrl+F5"});
   ASSERT_EQ(ExitStatus(30s), 0) << Desk16Errors();
