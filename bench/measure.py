@@ -416,7 +416,7 @@ def run_timed(argv, runs=10, **kwargs):
 CALLGRIND_FUNCTIONS = {
     "desktop": "DrawDesktop(",  # shell/desktop.cpp
     "host_polls": "host::HeadlessHost::Poll(",  # host/script/headless_host.cpp
-    "png": "host::WriteIndexedPng(",  # host/files/png.cpp
+    "png": "host::WriteIndexedPng(",  # host/shots/png.cpp
     "restore": "RestoreRect(",  # gfx/screen.cpp
 }
 # The screen services that write pixels (gfx/screen.cpp), by the names desk16_pixel_count

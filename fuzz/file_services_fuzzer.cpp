@@ -30,7 +30,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "gfx/keys_clock_files.h"
-#include "host/files/png.h"
+#include "host/shots/png.h"
 #include "tests/support/png_reader.h"
 
 namespace {

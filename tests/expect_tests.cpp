@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/script/expect.h"
-#include "host/files/png.h"
+#include "host/shots/png.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/script/film.h"
+#include "host/shots/film.h"
 #include "platform/video.h"
 #include "tests/support/film_reader.h"
 #include "tests/support/headless_fixture.h"

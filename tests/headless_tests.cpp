@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host/script/headless_host.h"
-#include "host/files/png.h"
+#include "host/shots/png.h"
 #include "host/frame/pointer.h"
 #include "shell/taskbar_clock.h"
 #include "tests/support/headless_fixture.h"

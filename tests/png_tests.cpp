@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/files/png.h"
+#include "host/shots/png.h"
 #include "platform/video.h"
 #include "tests/sixteen_colours.h"
 #include "tests/support/machine_fixture.h"

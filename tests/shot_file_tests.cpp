@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "host/files/png.h"
+#include "host/shots/png.h"
 #include "host/files/shot_file.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/machine_fixture.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "host/frame/frame.h"
-#include "host/script/film.h"
+#include "host/shots/film.h"
 #include "host/script/script.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
@@ -33,7 +33,7 @@ struct HeadlessOptions {
   bool watch_only = false;
   // A recording's pace is its clock lines (see pace_ms).
   bool paced_by_clock = false;
-  // Where to write a film of the run (an animated GIF; see host/script/film.h), relative to the shots'
+  // Where to write a film of the run (an animated GIF; see host/shots/film.h), relative to the shots'
   // base; empty for none.
   std::filesystem::path film;
   FilmOptions film_options;

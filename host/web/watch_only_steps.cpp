@@ -1,5 +1,5 @@
 // On the page a script is only shown (?play=): its shots and expects write and read no files, and
-// no film is made. These take the place of host/script/headless_files.cpp's steps, which need libpng and
+// no film is made. These take the place of host/shots/headless_files.cpp's steps, which need libpng and
 // giflib; the page's runs are always watch-only, so the runner never reaches them with files to
 // touch.
 #include "host/script/headless_host.h"

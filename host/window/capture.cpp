@@ -3,7 +3,7 @@
 #include "host/frame/frame.h"
 #include "host/files/kept_file.h"
 #include "host/files/pictures_dir.h"
-#include "host/files/png.h"
+#include "host/shots/png.h"
 #include "platform/machine.h"
 
 namespace host {

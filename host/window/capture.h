@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/script/film.h"
+#include "host/shots/film.h"
 #include "host/live/recorder.h"
 #include "host/window/window.h"
 #include "platform/keyboard.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/files/png.h"
+#include "host/shots/png.h"
 #include "platform/video.h"
 
 Screen ReadShot(const std::filesystem::path& file) {

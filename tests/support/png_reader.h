@@ -1,5 +1,5 @@
 // The PNG reader of the tests and the fuzz targets (the program itself only writes indexed PNGs,
-// and reads expected screens by their colours: host/files/png.h). No test framework is needed here.
+// and reads expected screens by their colours: host/shots/png.h). No test framework is needed here.
 #pragma once
 
 #include <cstdint>

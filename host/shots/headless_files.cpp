@@ -11,11 +11,11 @@
 
 #include "host/access/announcer.h"
 #include "host/script/expect.h"
-#include "host/script/film.h"
+#include "host/shots/film.h"
 #include "host/frame/frame.h"
 #include "host/frame/pointer.h"
 #include "host/text/message_text.h"
-#include "host/files/png.h"
+#include "host/shots/png.h"
 #include "host/run/run.h"
 #include "host/access/transcript.h"
 

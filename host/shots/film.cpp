@@ -1,8 +1,8 @@
-#include "host/script/film.h"
+#include "host/shots/film.h"
 
 #include <algorithm>
 
-#include "host/script/film_encoder.h"
+#include "host/shots/film_encoder.h"
 #include "platform/video.h"
 
 namespace host {

@@ -1,4 +1,4 @@
-#include "host/files/png.h"
+#include "host/shots/png.h"
 
 #include <png.h>
 
