@@ -201,7 +201,7 @@ TEST_F(HeadlessRunTest, AFilmThatCannotBeCreatedIsRefusedWith2BeforeTheScriptRun
   } cases[] = {
       {"nowhere/t.gif", "No such file or directory"},
       {".", "Is a directory"},
-      {"notes.txt", "it exists and is not one of desk16's; not replaced"},
+      {"notes.txt", "it is a file that is not a GIF picture; a film replaces only an earlier GIF"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.film);

@@ -355,8 +355,8 @@ TEST_F(CommandLineTest, ABadCommandLineExitsWith2AndOneLine) {
       {"--record nowhere/s.script",
        "desk16: cannot write the recording nowhere/s.script: No such file or directory\n"},
       {"--record s.script",
-       "desk16: cannot write the recording s.script: it exists and is not one of desk16's; not "
-       "replaced\n"},
+       "desk16: cannot write the recording s.script: it is a file that is not a desk16 "
+       "recording; a recording replaces only an earlier recording\n"},
       {"--shot-dir nowhere",
        "desk16: cannot use the screenshot directory nowhere: No such file or directory\n"},
       {"--shot-dir s.script",

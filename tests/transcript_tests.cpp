@@ -13,6 +13,7 @@
 #include <string>
 
 #include "host/access/transcript.h"
+#include "host/files/run_files.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {
@@ -33,9 +34,12 @@ class TranscriptTest : public HeadlessRunTest {
     host::Transcript transcript;
     std::string error;
     EXPECT_TRUE(transcript.Open(dir_.path() / "said.txt", error)) << error;
+    host::RunFiles files;
+    files.Add(transcript.file(), "the transcript");
     host::HeadlessOptions options;
     options.transcript = &transcript;
-    EXPECT_EQ(Run(script, options), expected_status) << errors_;
+    options.run_files = &files;
+    EXPECT_EQ(files.Finish(Run(script, options), std::cerr), expected_status) << errors_;
     return ReadText(dir_.path() / "said.txt");
   }
 

@@ -3,9 +3,15 @@
 #include "host/text/message_text.h"
 
 namespace host {
+namespace {
+
+const FileKind kTranscriptKind = {Transcript::kFirstLine, "a desk16 transcript",
+                                  "a transcript replaces only an earlier transcript", true};
+
+}  // namespace
 
 bool Transcript::Open(const std::filesystem::path& path, std::string& error) {
-  return file_.Open(path, kFirstLine, error) && file_.Append(kFirstLine, "", error);
+  return file_.Open(path, kTranscriptKind, error) && file_.Append(kFirstLine, "", error);
 }
 
 void Transcript::Say(const std::string& announcement, std::ostream& err) {

@@ -14,13 +14,15 @@ class Transcript {
  public:
   static constexpr std::string_view kFirstLine = "# desk16 transcript\n";
 
-  // Creates the file (or replaces an earlier transcript) and writes its first line. False with
-  // the reason in `error`.
+  // Makes the file beside `path` (which must be new or an earlier transcript: see
+  // host/files/kept_file.h) and writes its first line; it takes its name when the run has
+  // started (file().Keep()). False with the reason in `error`.
   bool Open(const std::filesystem::path& path, std::string& error);
   // One announcement. A failed write is said once on `err`; the run goes on without the rest.
   void Say(const std::string& announcement, std::ostream& err);
 
   std::string name;  // how messages call the file
+  KeptFile& file() { return file_; }
 
  private:
   KeptFile file_;

@@ -1,92 +1,162 @@
 #include "host/files/kept_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <vector>
 
 namespace host {
+namespace {
 
-KeptFile::~KeptFile() { Close(); }
-
-void KeptFile::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
-
-bool KeptFile::Open(const std::filesystem::path& path, std::string_view signature,
-                    std::string& error) {
-  Close();
-  failed_ = false;
-  end_ = 0;
-  tail_.clear();
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error = std::strerror(errno);
+// Whether `path` may be replaced by a file of `kind`; `mode` is then what the earlier file had
+// (0 for a new name).
+bool MayReplace(const std::filesystem::path& path, const FileKind& kind, unsigned& mode,
+                std::string& error) {
+  files::NameInfo info;
+  if (!files::LookAt(path, info, error)) return false;
+  const std::string rule(kind.rule);
+  switch (info.holds) {
+    case files::Holds::kNothing: mode = 0; return true;
+    case files::Holds::kDirectory: error = files::Reason(EISDIR); return false;
+    case files::Holds::kLink: error = "it is a symbolic link; " + rule; return false;
+    case files::Holds::kSpecial: error = "it is not a regular file; " + rule; return false;
+    case files::Holds::kFile: break;
+  }
+  const files::Handle file = files::OpenToRead(path, false, error);
+  if (file == files::kNoHandle) {
+    error = "cannot read what it holds: " + error;
     return false;
   }
-  struct stat about {};
-  if (::fstat(fd, &about) != 0 || !S_ISREG(about.st_mode)) {
-    error = "not a regular file";
-    ::close(fd);
+  std::string head(kind.signature.size(), '\0');
+  std::size_t got = 0;
+  const bool read = files::ReadAt(file, 0, head.data(), head.size(), got, error);
+  files::CloseQuietly(file);
+  const bool empty = got == 0;
+  if (!read) {
+    error = "cannot read what it holds: " + error;
     return false;
   }
-  if (about.st_size > 0) {
-    std::string head(signature.size(), '\0');
-    const ssize_t got = ::pread(fd, head.data(), head.size(), 0);
-    if (got != static_cast<ssize_t>(head.size()) || head != signature) {
-      error = "it exists and is not one of desk16's; not replaced";
-      ::close(fd);
-      return false;
-    }
-  }
-  if (::ftruncate(fd, 0) != 0) {
-    error = std::strerror(errno);
-    ::close(fd);
+  if (!(empty && kind.empty_is_earlier) && (got != head.size() || head != kind.signature)) {
+    error = "it is a file that is not " + std::string(kind.named) + "; " + rule;
     return false;
   }
-  fd_ = fd;
+  mode = info.mode;
   return true;
 }
 
-bool KeptFile::WriteAt(off_t at, std::string_view bytes, std::string& error) {
-  while (!bytes.empty()) {
-    const ssize_t wrote = ::pwrite(fd_, bytes.data(), bytes.size(), at);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      error = wrote < 0 ? std::strerror(errno) : "nothing could be written";
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(wrote));
-    at += wrote;
+}  // namespace
+
+KeptFile::~KeptFile() {
+  std::string ignored;
+  Close(ignored);
+}
+
+bool KeptFile::Open(const std::filesystem::path& path, const FileKind& kind, std::string& error,
+                    bool new_name_only) {
+  Close(error);
+  error.clear();
+  failed_ = kept_ = false;
+  end_ = 0;
+  tail_.clear();
+  unsigned mode = 0;
+  if (!MayReplace(path, kind, mode, error)) return false;
+  files::RemoveLeftovers(path.parent_path());
+  const files::Handle file = files::CreateBeside(path, temporary_, error);
+  if (file == files::kNoHandle) return false;
+  if (mode != 0 && !files::SetMode(file, mode, error)) {
+    files::CloseQuietly(file);
+    files::Remove(temporary_);
+    return false;
   }
+  file_ = file;
+  path_ = path;
+  new_name_only_ = new_name_only;
   return true;
 }
 
 bool KeptFile::Append(std::string_view piece, std::string_view tail, std::string& error) {
-  if (fd_ < 0 || failed_) {
+  if (file_ == files::kNoHandle || failed_) {
     error = "the file is no longer being written";
     return false;
   }
-  std::string bytes;
-  bytes.reserve(piece.size() + tail.size());
-  bytes.append(piece).append(tail);
-  if (WriteAt(end_, bytes, error)) {
-    end_ += static_cast<off_t>(piece.size());
-    tail_ = tail;
-    return true;
+  // The piece's first bytes go over the old tail last, in one small write: until then the old
+  // tail stands before whatever part of the rest got written.
+  const std::size_t first = piece.size() >= tail_.size() ? tail_.size() : 0;
+  std::string rest;
+  rest.reserve(piece.size() - first + tail.size());
+  rest.append(piece.substr(first)).append(tail);
+  const std::int64_t at = end_ + static_cast<std::int64_t>(first);
+  if (!files::WriteAt(file_, at, rest, error) ||
+      (first > 0 && !files::WriteAt(file_, end_, piece.substr(0, first), error))) {
+    Restore(error);
+    return false;
   }
-  // Back to the file as it was: the old tail over whatever part of the piece got written (those
-  // bytes are on the disk already, so this needs no new space), and nothing after it.
+  end_ += static_cast<std::int64_t>(piece.size());
+  tail_ = tail;
+  return true;
+}
+
+// Back to the file as it was: the old tail (those bytes are on the disk already, so this needs no
+// new space), and nothing after it.
+bool KeptFile::Restore(std::string& error) {
   failed_ = true;
   std::string ignored;
-  WriteAt(end_, tail_, ignored);
-  if (::ftruncate(fd_, end_ + static_cast<off_t>(tail_.size())) != 0) {
-    error += "; the file may end in a partial piece";
+  const bool back = files::WriteAt(file_, end_, tail_, ignored) &&
+                    files::Truncate(file_, end_ + static_cast<std::int64_t>(tail_.size()), ignored);
+  if (!back) error += "; the file may end in a partial piece";
+  return back;
+}
+
+bool KeptFile::Keep(std::string& error) {
+  if (file_ == files::kNoHandle || failed_) {
+    error = "the file is no longer being written";
+    return false;
   }
-  return false;
+  if (kept_) return true;
+  if (!files::Sync(file_, error) || !files::Rename(temporary_, path_, !new_name_only_, error)) {
+    failed_ = true;
+    return false;
+  }
+  kept_ = true;
+  return true;
+}
+
+bool KeptFile::Close(std::string& error) {
+  if (file_ == files::kNoHandle) return true;
+  bool whole = true;
+  if (kept_ && !files::StillNamed(file_, path_)) {
+    error = "another program put its own file in its place while this one was written";
+    whole = false;
+  }
+  std::string closing;
+  if (!files::Close(file_, closing) && whole) {
+    error = closing;
+    whole = false;
+  }
+  file_ = files::kNoHandle;
+  if (!kept_) files::Remove(temporary_);
+  return whole;
+}
+
+bool WriteWholeFile(const std::filesystem::path& path, const FileKind& kind,
+                    std::string_view bytes, std::string& error) {
+  KeptFile file;
+  if (!file.Open(path, kind, error) || !file.Append(bytes, "", error) || !file.Keep(error)) {
+    return false;
+  }
+  // Flushed and in place: another run's file put there since is as whole, and the last one wins.
+  std::string ignored;
+  file.Close(ignored);
+  return true;
+}
+
+bool ReadFileStart(const std::filesystem::path& path, std::size_t most, std::string& text,
+                   std::string& error) {
+  const files::Handle file = files::OpenToRead(path, true, error);
+  if (file == files::kNoHandle) return false;
+  text.assign(most, '\0');
+  std::size_t got = 0;
+  const bool read = files::ReadOn(file, text.data(), text.size(), got, error);
+  files::CloseQuietly(file);
+  text.resize(got);
+  return read;
 }
 
 }  // namespace host

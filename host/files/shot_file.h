@@ -9,11 +9,15 @@
 
 namespace host {
 
-// Writes `bytes` (a whole PNG file) to `path`: to a temporary file beside it, flushed to the disk
-// and renamed over `path` only once complete; on any failure the temporary file is removed and
-// whatever was at `path` is untouched. `path` must be a new name or an existing regular file that
-// holds a PNG; anything else (another file, a link, a FIFO, a device) is refused. On failure
-// returns false with the reason in `error` (the system's message, or why the name is refused).
+struct FileKind;
+// A shot: a PNG picture; an empty file is not one.
+extern const FileKind kShotKind;
+
+// Writes `bytes` (a whole PNG file) to `path` as a kept file (host/files/kept_file.h): to a new
+// file beside it, flushed to the disk and put in its place only once complete; on any failure the
+// new file is removed and whatever was at `path` is untouched. `path` must be a new name or an
+// existing regular file that holds a PNG; anything else (another file, a link, a FIFO, a device)
+// is refused. On failure returns false with the reason in `error` (the system's message, or why the name is refused).
 bool WriteShotFile(const std::filesystem::path& path, std::string_view bytes, std::string& error);
 
 }  // namespace host

@@ -2,10 +2,14 @@
 
 #include <cstdio>
 
+#include "host/files/kept_file.h"
 #include "host/script/script.h"
 #include "platform/machine.h"
 
 namespace host {
+
+const FileKind kRecordingKind = {kRecordingMark, "a desk16 recording",
+                                 "a recording replaces only an earlier recording", true};
 namespace {
 
 std::string ClockLine(const platform::ClockReading& r) {

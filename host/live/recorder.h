@@ -26,6 +26,8 @@
 
 namespace host {
 
+struct FileKind;
+
 class Recorder {
  public:
   // `write` takes each whole line, line end included, and returns false when it could not be
@@ -75,6 +77,9 @@ class Recorder {
   platform::ClockReading clock_start_;
   long long clock_set_at_ = 0;  // the replay's virtual time when its clock was last set
 };
+
+// A recording's file: it begins with kRecordingMark (host/files/kept_file.h).
+extern const FileKind kRecordingKind;
 
 // True when `word` can stand as one word of a script line (no blank, no control character).
 bool IsScriptWord(std::string_view word);

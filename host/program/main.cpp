@@ -22,6 +22,7 @@
 #include "host/text/message_text.h"
 #include "host/program/options.h"
 #include "host/files/pictures_dir.h"
+#include "host/files/run_files.h"
 #include "host/live/recorder.h"
 #include "host/access/transcript.h"
 #include "host/window/window.h"
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
   if (options.headless) {
     if (int status = host::ReadHeadlessScript(*options.script, script, std::cerr)) return status;
   }
+  // Made beside their names now, in their names once the run has started.
+  host::RunFiles run_files;
   host::Transcript transcript;
   if (options.transcript) {
     std::string error;
@@ -92,6 +95,7 @@ int main(int argc, char** argv) {
       return Fail("cannot write the transcript " + host::Shown(*options.transcript) + ": " + error);
     }
     transcript.name = *options.transcript;
+    run_files.Add(transcript.file(), "the transcript " + host::Shown(*options.transcript));
   }
   host::Transcript* transcribed = options.transcript ? &transcript : nullptr;
   if (options.data) {
@@ -115,7 +119,9 @@ int main(int argc, char** argv) {
     if (options.film) headless.film = *options.film;
     headless.film_options.every_picture = options.film_every_picture;
     headless.transcript = transcribed;
-    return host::RunHeadlessScript(std::move(script), std::cerr, started_in, headless);
+    headless.run_files = &run_files;
+    return run_files.Finish(
+        host::RunHeadlessScript(std::move(script), std::cerr, started_in, headless), std::cerr);
   }
   host::WindowOptions window;
   window.scale = options.scale.value_or(0);
@@ -152,9 +158,10 @@ int main(int argc, char** argv) {
   host::KeptFile recording;
   if (options.record) {
     std::string error;
-    if (!recording.Open(from_start(*options.record), host::Recorder::kMark, error)) {
+    if (!recording.Open(from_start(*options.record), host::kRecordingKind, error)) {
       return Fail("cannot write the recording " + host::Shown(*options.record) + ": " + error);
     }
+    run_files.Add(recording, "the recording " + host::Shown(*options.record));
     window.record = &recording;
     window.record_name = *options.record;
   }
@@ -172,5 +179,6 @@ int main(int argc, char** argv) {
                                    window.demo_paced_by_clock)) {
     return status;
   }
-  return host::RunWindow(window, std::cerr);
+  window.run_files = &run_files;
+  return run_files.Finish(host::RunWindow(window, std::cerr), std::cerr);
 }

@@ -24,6 +24,7 @@
 
 namespace host {
 
+class RunFiles;
 class Transcript;
 
 struct HeadlessOptions {
@@ -39,6 +40,9 @@ struct HeadlessOptions {
   FilmOptions film_options;
   // Where the run's announcements go (host/access/announcer.h); nullptr for none.
   Transcript* transcript = nullptr;
+  // The files the command line asked for, put in their names once the expected screens are read
+  // and the film is open (host/files/run_files.h); nullptr for none.
+  RunFiles* run_files = nullptr;
 };
 
 class HeadlessHost : public platform::HostPort {

@@ -11,8 +11,8 @@ namespace {
 using platform::kScreenHeight;
 using platform::kScreenWidth;
 
-constexpr std::string_view kSignature = "GIF8";
 constexpr std::string_view kTrailer = ";";
+const FileKind kFilmKind = {"GIF8", "a GIF picture", "a film replaces only an earlier GIF", true};
 
 // Centiseconds from the film's start, rounded, so that the delays add up to the film's length
 // however short each frame is.
@@ -26,25 +26,29 @@ Film::~Film() {
   if (encoder_) encoder_->Finish();
 }
 
-bool Film::failed() const { return encoder_ && encoder_->failed(); }
+bool Film::failed() const { return (encoder_ && encoder_->failed()) || !closing_error_.empty(); }
 
-std::string Film::error() const { return encoder_ ? encoder_->error() : std::string(); }
+std::string Film::error() const {
+  if (!closing_error_.empty()) return closing_error_;
+  return encoder_ ? encoder_->error() : std::string();
+}
 
 long Film::frames() const { return encoder_ ? encoder_->written() : 0; }
 
-bool Film::Open(const std::filesystem::path& path, std::string& error) {
-  if (!file_.Open(path, kSignature, error)) return false;
+bool Film::Open(const std::filesystem::path& path, std::string& error, bool new_name_only) {
+  if (!file_.Open(path, kFilmKind, error, new_name_only)) return false;
   const int threads =
       options_.encoders < 0 ? FilmEncoder::DefaultThreads() : options_.encoders;
-  // Each block goes to the file with the trailer after it, so the film is whole after each.
+  // Each block goes to the file with the trailer after it, so the film is whole after each. The
+  // film takes its name with its first frame: until then an earlier film there is kept.
   encoder_ = std::make_unique<FilmEncoder>(
       threads, [this](std::string_view block, std::string& why) {
-        return file_.Append(block, kTrailer, why);
+        return file_.Append(block, kTrailer, why) && file_.Keep(why);
       });
-  std::string header;
+  std::string header, ignored;
   if (!encoder_->Start(header, error) || !file_.Append(header, kTrailer, error)) {
     encoder_.reset();
-    file_.Close();
+    file_.Close(ignored);
     return false;
   }
   shown_.assign(kFramePixels, 0);
@@ -97,7 +101,8 @@ bool Film::Finish(long long ms) {
   if (!encoder_ || !file_.is_open()) return !failed();
   if (!failed() && has_pending_) Send(ms);
   encoder_->Finish();
-  file_.Close();
+  std::string why;
+  if (!file_.Close(why) && !failed()) closing_error_ = why;
   return !failed();
 }
 

@@ -40,8 +40,11 @@ class Film {
   Film(const Film&) = delete;
   Film& operator=(const Film&) = delete;
 
-  // Creates the file (see KeptFile::Open) and writes the GIF's header. False with the reason.
-  bool Open(const std::filesystem::path& path, std::string& error);
+  // Makes the file beside `path` (which must be new or an earlier GIF: see
+  // host/files/kept_file.h) and writes the GIF's header; the film takes the name with its first
+  // frame and grows there a frame at a time. With `new_name_only`, it takes the name only while
+  // no other file has it. False with the reason.
+  bool Open(const std::filesystem::path& path, std::string& error, bool new_name_only = false);
 
   // The picture (640x480 colour indices, the pointer drawn in) at `ms` milliseconds of the
   // film's own time. A picture that differs from the one before ends that one's frame and
@@ -53,7 +56,7 @@ class Film {
   bool Picture(const std::uint8_t* composed, const Box& may_differ, long long ms);
 
   // Ends the last frame at `ms`, waits for every frame to be written and closes the file. False
-  // if the film could not be written.
+  // if the film could not be written, or another program put its own file in its name meanwhile.
   bool Finish(long long ms);
 
   bool is_open() const { return file_.is_open(); }
@@ -73,6 +76,7 @@ class Film {
   bool has_pending_ = false;
   Box pending_box_;
   long long pending_ms_ = 0;
+  std::string closing_error_;  // why the film was lost as it closed
 };
 
 // "desk16: cannot write the film NAME: WHY; it ends after N frames", for a film that failed.

@@ -16,6 +16,7 @@
 #include "host/frame/pointer.h"
 #include "host/text/message_text.h"
 #include "host/shots/png.h"
+#include "host/files/run_files.h"
 #include "host/run/run.h"
 #include "host/access/transcript.h"
 
@@ -169,6 +170,7 @@ int RunHeadlessScript(Script script, std::ostream& err, const std::filesystem::p
     }
     headless.FilmTo(&film, options.film.string());
   }
+  if (options.run_files != nullptr && !options.run_files->Keep(err)) return 2;
   std::optional<Announcer> announcer;
   if (options.transcript != nullptr) {
     announcer.emplace([&options, &err](const std::string& said) {

@@ -80,7 +80,7 @@ void WindowCapture::ToggleFilm() {
   film_path_ = CaptureName(options_.shot_dir, ".gif", std::chrono::system_clock::now());
   film_ = std::make_unique<Film>(FilmOptions{options_.film_every_picture});
   std::string error;
-  if (!film_->Open(film_path_, error)) {
+  if (!film_->Open(film_path_, error, true)) {
     err_ << "desk16: cannot write the film " << film_path_.string() << ": " << error << "\n";
     film_.reset();
     return;

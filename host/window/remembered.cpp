@@ -1,13 +1,11 @@
 #include "host/window/remembered.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "host/files/kept_file.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -16,6 +14,8 @@ namespace host {
 namespace {
 
 constexpr std::string_view kMark = "# desk16 window";
+const FileKind kWindowKind = {kMark, "a remembered window",
+                              "desk16 replaces only its own remembered window", true};
 // No window is larger, or placed farther from the origin, than this many units.
 constexpr int kLargest = 1 << 15;
 // Anything longer is not this file.
@@ -56,30 +56,26 @@ std::optional<RememberedWindow> ReadRememberedWindow(const std::filesystem::path
   problem.clear();
   std::error_code code;
   if (!std::filesystem::exists(std::filesystem::symlink_status(file, code))) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  std::string text;
-  if (in) {
-    text.resize(kLongest + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-  }
-  if (!in && !in.eof()) {
-    problem = std::string("cannot read it: ") + std::strerror(errno ? errno : EIO);
-    return std::nullopt;
-  }
-  if (text.size() > kLongest) {
-    problem = "it is not a remembered window (too long)";
+  std::string text, error;
+  if (!ReadFileStart(file, kLongest + 1, text, error)) {
+    problem = "cannot read it: " + error;
     return std::nullopt;
   }
   std::istringstream lines(text);
   std::string line;
-  if (!std::getline(lines, line) || line != kMark) {
+  // A file edited on another system may end its lines with CR LF.
+  auto next_line = [&lines, &line] {
+    if (!std::getline(lines, line)) return false;
+    if (line.ends_with('\r')) line.pop_back();
+    return true;
+  };
+  if (!next_line() || line != kMark) {
     problem = "it is not a remembered window (no \"# desk16 window\" line first)";
     return std::nullopt;
   }
   RememberedWindow window;
   bool scale = false, place = false, size = false, fullscreen = false;
-  while (std::getline(lines, line)) {
+  while (next_line()) {
     const std::vector<std::string_view> w = Words(line);
     if (w.empty()) continue;
     bool good = false;
@@ -120,23 +116,7 @@ bool WriteRememberedWindow(const std::filesystem::path& file, const RememberedWi
   text << kMark << "\nscale " << window.scale << "\nplace " << window.x << " " << window.y
        << "\nsize " << window.width << " " << window.height << "\nfullscreen "
        << (window.fullscreen ? 1 : 0) << "\n";
-  const std::string bytes = text.str();
-  const std::filesystem::path temporary = file.string() + ".new";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  int error_number = written ? 0 : (errno ? errno : ENOSPC);
-  if (written && ::fsync(fd) != 0) written = false, error_number = errno;
-  if (::close(fd) != 0 && written) written = false, error_number = errno;
-  if (written && ::rename(temporary.c_str(), file.c_str()) != 0) written = false, error_number = errno;
-  if (!written) {
-    ::unlink(temporary.c_str());
-    error = std::strerror(error_number);
-  }
-  return written;
+  return WriteWholeFile(file, kWindowKind, text.str(), error);
 }
 
 }  // namespace host

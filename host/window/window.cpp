@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/access/announcer.h"
+#include "host/files/run_files.h"
 #include "host/live/keyboard_pointer.h"
 #include "host/text/message_text.h"
 
@@ -48,7 +49,10 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
   int status = 1;
   {
     SdlHost window(options, err);
-    if (window.Open(error)) {
+    const bool opened = window.Open(error);
+    if (!opened) err << "desk16: cannot open the window: " << error << "\n";
+    if (opened && options.run_files != nullptr && !options.run_files->Keep(err)) status = 2;
+    if (opened && status != 2) {
       // Speech that cannot start leaves the desktop silent, and says so once.
       std::optional<Speech> speech;
       if (options.speak) {
@@ -92,8 +96,6 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
         err << "desk16: cannot write the --stats report: " << std::strerror(error_number) << "\n";
         status = 2;
       }
-    } else {
-      err << "desk16: cannot open the window: " << error << "\n";
     }
   }
   sdl.SDL_Quit();

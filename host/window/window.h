@@ -15,6 +15,7 @@
 namespace host {
 
 class KeptFile;
+class RunFiles;
 class Transcript;
 
 struct WindowOptions {
@@ -52,6 +53,9 @@ struct WindowOptions {
   bool forget = false;
   // The announcements spoken (host/access/speech.h).
   bool speak = false;
+  // The files the command line asked for, put in their names once the window is open
+  // (host/files/run_files.h); nullptr for none.
+  RunFiles* run_files = nullptr;
 };
 
 // Runs the desktop in a window and returns the program's status. With no display to open a

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/video.h"
+
 struct FilmFrame {
   int left = 0, top = 0, width = 0, height = 0;
   int delay_cs = 0;

@@ -227,7 +227,8 @@ TEST_P(RecordedSessionTest, ReplaysHeadlessAndPlaysInTheWindowAsTheWindowShowedI
 }
 
 // A full disk, made by a limit on the size of files: the recording ends at its last whole line,
-// the failure is said once, and the desktop goes on; what was written replays.
+// the failure is said once, the desktop goes on, and the run ends with 2; what was written
+// replays.
 TEST_F(RealWindowTest, ARecordingCutShortByAFullDiskStaysAScriptAndTheDesktopGoesOn) {
   std::vector<Picture> expected;
   ASSERT_EQ(RunHeadlessAtEveryMinute("wait 10\nclick 20 467\nwait 100\nshot run.png pointer\n",
@@ -242,7 +243,8 @@ TEST_F(RealWindowTest, ARecordingCutShortByAFullDiskStaysAScriptAndTheDesktopGoe
   ASSERT_EQ(WaitForPicture(expected[0], {1, 0, 0}, "run-dialog-on-a-full-disk"), "");
   Xdo({"key", "Escape"});
   Xdo({"mousemove", "--window", id, "300", "467", "click", "1"});
-  ASSERT_EQ(ExitStatus(), 0) << Desk16Errors();
+  // The recording asked for is cut short: the run says so and ends with 2.
+  ASSERT_EQ(ExitStatus(), 2) << Desk16Errors();
   EXPECT_EQ(Desk16Errors(), "desk16: cannot write the recording " + recording.string() +
                                 ": File too large; it ends at the last whole line, and the "
                                 "desktop goes on\n");

@@ -1,0 +1,37 @@
+#include "host/files/run_files.h"
+
+#include "host/files/kept_file.h"
+
+namespace host {
+
+void RunFiles::Add(KeptFile& file, std::string shown) {
+  files_.push_back({&file, std::move(shown)});
+}
+
+bool RunFiles::Keep(std::ostream& err) {
+  for (const Entry& entry : files_) {
+    std::string error;
+    if (!entry.file->Keep(error)) {
+      err << "desk16: cannot write " << entry.shown << ": " << error << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+int RunFiles::Finish(int status, std::ostream& err) {
+  bool whole = true;
+  for (const Entry& entry : files_) {
+    const bool was_kept = entry.file->kept();
+    whole = whole && (!was_kept || !entry.file->failed());
+    std::string error;
+    if (!entry.file->Close(error) && was_kept) {
+      err << "desk16: " << entry.shown << " is lost: " << error << "\n";
+      whole = false;
+    }
+  }
+  files_.clear();
+  return status == 0 && !whole ? 2 : status;
+}
+
+}  // namespace host

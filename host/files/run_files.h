@@ -1,0 +1,34 @@
+// The files a run writes as it goes that the command line asked for (the transcript, the
+// recording): made beside their names before start-up, put in their names only once the run has
+// passed its start-up checks (the window open, the expected screens read), so that a run that
+// cannot start leaves every earlier file as it was; closed at the run's end, where a file cut
+// short turns a good end into status 2.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace host {
+
+class KeptFile;
+
+class RunFiles {
+ public:
+  // `file` is open; `shown` is how a message names it ("the transcript t.txt").
+  void Add(KeptFile& file, std::string shown);
+  // Every file takes its name. False after one line on `err` for the first that cannot.
+  bool Keep(std::ostream& err);
+  // Closes every file. One that was cut short (its failure said when it happened), or that
+  // another program replaced (said here), turns `status` 0 into 2.
+  int Finish(int status, std::ostream& err);
+
+ private:
+  struct Entry {
+    KeptFile* file;
+    std::string shown;
+  };
+  std::vector<Entry> files_;
+};
+
+}  // namespace host

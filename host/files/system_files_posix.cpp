@@ -1,0 +1,210 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+#include "host/files/system_files.h"
+
+namespace host::files {
+namespace {
+
+bool Failed(std::string& error) {
+  error = Reason(errno);
+  return false;
+}
+
+Holds HoldsOf(mode_t mode) {
+  if (S_ISREG(mode)) return Holds::kFile;
+  if (S_ISLNK(mode)) return Holds::kLink;
+  if (S_ISDIR(mode)) return Holds::kDirectory;
+  return Holds::kSpecial;
+}
+
+// Why a file that is not regular is not read, in the user's terms.
+std::string NotRegular(mode_t mode) {
+  if (S_ISDIR(mode)) return Reason(EISDIR);
+  if (S_ISFIFO(mode)) return "it is a FIFO, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
+  return "it is not a regular file";
+}
+
+bool Alive(long pid) { return pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH; }
+
+}  // namespace
+
+std::string Reason(int error_number) { return std::strerror(error_number); }
+
+bool LookAt(const std::filesystem::path& path, NameInfo& info, std::string& error) {
+  struct stat about {};
+  info = {};
+  if (lstat(path.c_str(), &about) != 0) {
+    if (errno == ENOENT) return true;
+    return Failed(error);
+  }
+  info.holds = HoldsOf(about.st_mode);
+  info.mode = about.st_mode & 07777;
+  info.device = about.st_dev;
+  info.inode = about.st_ino;
+  return true;
+}
+
+Handle OpenToRead(const std::filesystem::path& path, bool follow_links, std::string& error) {
+  struct stat about {};
+  // Looked at first, so that not even the opening of a device happens.
+  if ((follow_links ? stat(path.c_str(), &about) : lstat(path.c_str(), &about)) != 0) {
+    return Failed(error), kNoHandle;
+  }
+  if (S_ISLNK(about.st_mode)) {
+    error = "it is a symbolic link";
+    return kNoHandle;
+  }
+  const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow_links ? 0 : O_NOFOLLOW);
+  const int fd = open(path.c_str(), flags);
+  if (fd < 0) return Failed(error), kNoHandle;
+  // And again as opened, in case the name was swapped in between.
+  if (fstat(fd, &about) != 0 || !S_ISREG(about.st_mode)) {
+    error = S_ISREG(about.st_mode) ? Reason(errno) : NotRegular(about.st_mode);
+    close(fd);
+    return kNoHandle;
+  }
+  return fd;
+}
+
+bool ReadAt(Handle file, std::int64_t at, char* bytes, std::size_t size, std::size_t& got,
+            std::string& error) {
+  got = 0;
+  while (got < size) {
+    const ssize_t n = pread(file, bytes + got, size - got, static_cast<off_t>(at) + got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Failed(error);
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool ReadOn(Handle file, char* bytes, std::size_t size, std::size_t& got, std::string& error) {
+  got = 0;
+  while (got < size) {
+    const ssize_t n = read(file, bytes + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Failed(error);
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+Handle CreateBeside(const std::filesystem::path& target, std::filesystem::path& temporary,
+                    std::string& error) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = target;
+    temporary.replace_filename("." + target.filename().string() + "." +
+                               std::to_string(getpid()) + "-" + std::to_string(counter++) +
+                               ".tmp");
+    const int fd =
+        open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) break;
+  }
+  return Failed(error), kNoHandle;
+}
+
+bool IsTemporaryName(std::string_view name, long& pid) {
+  constexpr std::string_view kEnd = ".tmp";
+  if (name.size() < 8 || name[0] != '.' || !name.ends_with(kEnd)) return false;
+  name.remove_suffix(kEnd.size());
+  const std::size_t dash = name.rfind('-');
+  const std::size_t dot = name.rfind('.', dash);
+  if (dash == std::string_view::npos || dot == std::string_view::npos || dot < 2) return false;
+  const std::string_view number = name.substr(dot + 1, dash - dot - 1);
+  const std::string_view count = name.substr(dash + 1);
+  auto digits = [](std::string_view s) {
+    return !s.empty() && s.size() < 19 && s.find_first_not_of("0123456789") == s.npos;
+  };
+  if (!digits(number) || !digits(count)) return false;
+  pid = std::stol(std::string(number));
+  return pid > 0;
+}
+
+void RemoveLeftovers(const std::filesystem::path& dir) {
+  // Once a directory for each run: a run's own temporary files are never among them.
+  static std::mutex mutex;
+  static std::set<std::filesystem::path> cleaned;
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!cleaned.insert(dir).second) return;
+  }
+  DIR* listing = opendir(dir.empty() ? "." : dir.c_str());
+  if (listing == nullptr) return;
+  const int at = dirfd(listing);
+  while (const dirent* entry = readdir(listing)) {
+    long pid = 0;
+    if (!IsTemporaryName(entry->d_name, pid) || Alive(pid)) continue;
+    struct stat about {};
+    if (fstatat(at, entry->d_name, &about, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(about.st_mode) && about.st_uid == geteuid()) unlinkat(at, entry->d_name, 0);
+  }
+  closedir(listing);
+}
+
+bool WriteAt(Handle file, std::int64_t at, std::string_view bytes, std::string& error) {
+  while (!bytes.empty()) {
+    const ssize_t wrote = pwrite(file, bytes.data(), bytes.size(), static_cast<off_t>(at));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      error = wrote < 0 ? Reason(errno) : "nothing could be written";
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    at += wrote;
+  }
+  return true;
+}
+
+bool Truncate(Handle file, std::int64_t size, std::string& error) {
+  return ftruncate(file, static_cast<off_t>(size)) == 0 || Failed(error);
+}
+
+bool Sync(Handle file, std::string& error) { return fsync(file) == 0 || Failed(error); }
+
+bool SetMode(Handle file, unsigned mode, std::string& error) {
+  return fchmod(file, static_cast<mode_t>(mode)) == 0 || Failed(error);
+}
+
+bool Close(Handle file, std::string& error) { return close(file) == 0 || Failed(error); }
+
+void CloseQuietly(Handle file) {
+  if (file != kNoHandle) close(file);
+}
+
+bool Rename(const std::filesystem::path& from, const std::filesystem::path& to, bool replace,
+            std::string& error) {
+  if (replace) return rename(from.c_str(), to.c_str()) == 0 || Failed(error);
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return Failed(error);
+  // A file system without the flag: a second name that cannot replace anything, then the first
+  // removed.
+  if (link(from.c_str(), to.c_str()) != 0) return Failed(error);
+  unlink(from.c_str());
+  return true;
+}
+
+void Remove(const std::filesystem::path& path) { unlink(path.c_str()); }
+
+bool StillNamed(Handle file, const std::filesystem::path& path) {
+  struct stat open_file {}, named {};
+  return fstat(file, &open_file) == 0 && lstat(path.c_str(), &named) == 0 &&
+         open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+}
+
+}  // namespace host::files
