@@ -1,10 +1,15 @@
 // Faults of the system around the program, injected into the real desk16 with a preloaded shim
-// (tests/fault_shim/): each read the program makes is made to fail with EIO in turn, and each
-// write with ENOSPC (a full disk) and EFBIG (a file too large), one run per call. Whichever call
-// fails, the run must end with status 0, 1 or 2, never by a signal; say at most one line, one
-// of the documented ones; and leave the earlier shot as it was unless the new one is whole.
+// (tests/fault_shim/): each call of each kind that touches the files (open, read, write, pread,
+// pwrite, fsync, ftruncate, fchmod, rename, link, close) is made to fail in turn, one run per
+// call, and each write is cut short and the program killed there. The run writes every kind of
+// file at once over earlier ones: two shots, a film and a transcript. Whichever call fails, the
+// run ends with status 0, 1 or 2, never by a signal, saying at most one line; every earlier file
+// is as it was or replaced by a whole new one; and nothing is left beside them once the next run
+// has written there.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <cstdlib>
@@ -12,10 +17,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "tests/support/film_reader.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/machine_fixture.h"
 
@@ -29,47 +35,88 @@ std::string Bytes(const fs::path& path) {
 }
 
 struct Outcome {
-  int status = -1;   // the exit status, or -1 when a signal ended the run
-  std::string err;   // its standard error
+  int status = -1;  // the exit status, or -1 when a signal ended the run
+  std::string err;  // its standard error
 };
 
 class FaultInjectionTest : public HeadlessRunTest {
  protected:
-  // The script replaces an earlier shot twice and writes a new one; its lines are read from a
-  // file, so that reading the script can fail too.
+  // The script replaces an earlier shot twice and writes a new one, filmed and transcribed over
+  // an earlier film and transcript; its lines are read from a file, so that reading the script
+  // can fail too.
   void SetUp() override {
     HeadlessRunTest::SetUp();
     dir_.Write("s.script",
                "shot keep.png\nclick 20 467\nwait 50\ntype ab\nshot keep.png\nshot new.png pointer\n");
-    ASSERT_EQ(HeadlessRunTest::Run("click 300 100\nwait 5\nshot earlier.png\n"), 0) << errors_;
-    earlier_ = Bytes(dir_.path() / "earlier.png");
-    Restore();
-    const Outcome clean = Desk16("DESK16_FAULT_COUNT_TO=counts.txt");
+    dir_.Write("short.script", "click 300 100\nwait 5\nshot earlier.png\n");
+    ASSERT_EQ(Desk16("short.script", "film.gif", "t.txt", "").status, 0);
+    fs::rename(dir_.path() / "earlier.png", dir_.path() / "keep.png");
+    for (const char* name : {"keep.png", "film.gif", "t.txt"}) earlier_[name] = Bytes(dir_.path() / name);
+    const Outcome clean = Run("DESK16_FAULT_COUNT_TO=counts.txt");
     ASSERT_EQ(clean.status, 0) << clean.err;
     whole_keep_ = Shot("keep.png");
     whole_new_ = Shot("new.png");
+    whole_film_ = DecodeFilm(dir_.path() / "film.gif");
+    ASSERT_EQ(whole_film_.error, "");
+    ASSERT_GT(whole_film_.frames.size(), 2u);
+    whole_transcript_ = Bytes(dir_.path() / "t.txt");
     std::ifstream counts(dir_.path() / "counts.txt");
-    std::string word;
-    counts >> word >> reads_ >> word >> writes_;
-    ASSERT_GT(reads_, 5) << "the icon files and the script are read";
-    ASSERT_GE(writes_, 3) << "each shot is written";
+    std::string call;
+    for (long count = 0; counts >> call >> count;) counts_[call] = count;
+    for (const char* call : {"open", "read", "pread", "pwrite", "fsync", "fchmod", "rename"}) {
+      EXPECT_GT(counts_[call], 0) << call << " is not reached";
+    }
   }
 
-  // The scratch directory as it is before each run: the earlier shot, no new one.
+  // The scratch directory as it is before each run: the earlier files, no new one.
   void Restore() {
-    dir_.Write("keep.png", earlier_);
+    for (const auto& [name, bytes] : earlier_) dir_.Write(name, bytes);
     fs::remove(dir_.path() / "new.png");
   }
 
-  Outcome Desk16(const std::string& environment) {
+  Outcome Desk16(const std::string& script, const std::string& film, const std::string& transcript,
+                 const std::string& environment) {
     const std::string command = "env LD_PRELOAD='" + std::string(DESK16_FAULT_SHIM) +
                                 "' ASAN_OPTIONS=verify_asan_link_order=0 " + environment + " '" +
-                                DESK16_BINARY + "' --headless --data . s.script 2>err.txt";
+                                DESK16_BINARY + "' --headless --data . --film " + film +
+                                " --transcript " + transcript + " " + script + " 2>err.txt";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Bytes(dir_.path() / "err.txt")};
   }
 
-  void ExpectWhole(const std::string& name) {
+  Outcome Run(const std::string& environment) {
+    return Desk16("s.script", "film.gif", "t.txt", environment);
+  }
+
+  // Every earlier file is as it was, or a whole file of its kind: a shot of the picture, a film
+  // whose frames begin the whole film's (but the last, the picture where the run ended), a
+  // transcript that begins the whole one's (a kill in the
+  // middle of a line may cut that line). A run that showed the error report (an icon file that
+  // could not be read) filmed and said other things, but as whole.
+  void ExpectEveryFileWhole(bool killed, bool reported = false) {
+    if (Bytes(dir_.path() / "keep.png") != earlier_["keep.png"]) ExpectPicture("keep.png");
+    if (HasShot("new.png")) ExpectPicture("new.png");
+    if (Bytes(dir_.path() / "film.gif") != earlier_["film.gif"]) {
+      const DecodedFilm film = DecodeFilm(dir_.path() / "film.gif");
+      ASSERT_EQ(film.error, "") << "the film is not a GIF";
+      ASSERT_FALSE(film.frames.empty()) << "the film is empty";
+      ASSERT_TRUE(reported || film.frames.size() <= whole_film_.frames.size());
+      for (std::size_t i = 0; !reported && i + 1 < film.frames.size(); ++i) {
+        EXPECT_TRUE(film.frames[i].picture == whole_film_.frames[i].picture)
+            << "frame " << i << " of " << film.frames.size() << "; " << run_err_;
+      }
+    }
+    const std::string transcript = Bytes(dir_.path() / "t.txt");
+    if (transcript != earlier_["t.txt"]) {
+      EXPECT_TRUE(transcript.starts_with("# desk16 transcript\n")) << transcript;
+      EXPECT_TRUE(reported || whole_transcript_.starts_with(transcript)) << transcript;
+      if (!killed) {
+        EXPECT_TRUE(transcript.ends_with('\n')) << transcript;
+      }
+    }
+  }
+
+  void ExpectPicture(const std::string& name) {
     std::vector<std::uint8_t> pixels;
     int w = 0, h = 0;
     std::string error;
@@ -77,60 +124,80 @@ class FaultInjectionTest : public HeadlessRunTest {
     EXPECT_TRUE(w == 640 && h == 480) << name;
   }
 
-  // Every name in the scratch directory is one the test or the script made: no temporary file
-  // of a shot is left behind.
+  // Every name in the scratch directory is one the test or the script made: no file made
+  // beside another is left behind.
   void ExpectNothingLeftBehind() {
     for (const auto& entry : fs::directory_iterator(dir_.path())) {
       const std::string name = entry.path().filename();
-      EXPECT_TRUE(name.ends_with(".ico") || name.ends_with(".png") || name.ends_with(".txt") ||
-                  name == "s.script")
-          << name;
       EXPECT_NE(name.front(), '.') << name;
     }
   }
 
-  void InjectEach(const char* call, long calls, int error, const std::string& message) {
-    const std::regex documented(
-        "desk16: (Device I/O error: [a-zA-Z0-9]+\\.ico"
-        "|cannot read s\\.script: " + message +
-        "|cannot write (keep|new)\\.png: " + message + ")\n");
-    for (long n = 1; n <= calls + 1; ++n) {
-      SCOPED_TRACE(std::string(call) + " number " + std::to_string(n) + " fails with " +
-                   std::strerror(error));
+  // One run for each call of `call` failing with `error`.
+  void FailEach(const std::string& call, int error) {
+    const std::string reason = std::strerror(error);
+    for (long n = 1; n <= counts_[call] + 1; ++n) {
+      SCOPED_TRACE(call + " number " + std::to_string(n) + " fails with " + reason);
       Restore();
-      const Outcome run = Desk16("DESK16_FAULT_CALL=" + std::string(call) + " DESK16_FAULT_AT=" +
-                             std::to_string(n) + " DESK16_FAULT_ERRNO=" + std::to_string(error));
+      const Outcome run = Run("DESK16_FAULT_CALL=" + call + " DESK16_FAULT_AT=" +
+                              std::to_string(n) + " DESK16_FAULT_ERRNO=" + std::to_string(error));
+      run_err_ = run.err;
       ASSERT_NE(run.status, -1) << "ended by a signal; it said: " << run.err;
+      // Status 1 is the desktop's error report, for an icon file that could not be read.
+      const bool reported = run.status == 1;
       EXPECT_TRUE(run.status == 0 || run.status == 1 || run.status == 2) << run.status;
       if (run.status == 0) {
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(Shot("keep.png"), whole_keep_);
         EXPECT_EQ(Shot("new.png"), whole_new_);
+        EXPECT_EQ(Bytes(dir_.path() / "t.txt"), whole_transcript_);
       } else {
-        EXPECT_TRUE(std::regex_match(run.err, documented)) << run.err;
-        // A shot taken before the fault (of the error report, perhaps) is whole.
-        if (Bytes(dir_.path() / "keep.png") != earlier_) ExpectWhole("keep.png");
-        if (HasShot("new.png")) ExpectWhole("new.png");
+        // One line: the error report's, or a file named with the system's reason.
+        EXPECT_TRUE(reported || run.err.find(reason) != std::string::npos) << run.err;
+        EXPECT_TRUE(run.err.starts_with("desk16: ") && run.err.find('\n') == run.err.size() - 1)
+            << run.err;
       }
+      ExpectEveryFileWhole(false, reported);
       ExpectNothingLeftBehind();
     }
   }
 
-  std::string earlier_;
+  std::map<std::string, std::string> earlier_;
   Screen whole_keep_, whole_new_;
-  long reads_ = 0, writes_ = 0;
+  DecodedFilm whole_film_;
+  std::string whole_transcript_;
+  std::map<std::string, long> counts_;
+  std::string run_err_;
 };
 
-TEST_F(FaultInjectionTest, EveryReadThatFailsEndsInAMessage) {
-  InjectEach("read", reads_, EIO, "Input/output error");
+TEST_F(FaultInjectionTest, EveryCallThatFailsEndsInOneLineAndLeavesEveryFileWhole) {
+  const struct {
+    const char* call;
+    int error;
+  } cases[] = {
+      {"open", EMFILE},  {"read", EIO},       {"pread", EIO},    {"write", ENOSPC},
+      {"pwrite", ENOSPC}, {"pwrite", EFBIG},  {"fsync", EIO},    {"ftruncate", EIO},
+      {"fchmod", EPERM},  {"rename", EXDEV},  {"link", EIO},     {"close", EIO},
+  };
+  for (const auto& c : cases) FailEach(c.call, c.error);
 }
 
-TEST_F(FaultInjectionTest, EveryWriteOnAFullDiskEndsInAMessage) {
-  InjectEach("write", writes_, ENOSPC, "No space left on device");
-}
-
-TEST_F(FaultInjectionTest, EveryWriteOfAFileTooLargeEndsInAMessage) {
-  InjectEach("write", writes_, EFBIG, "File too large");
+// A write cut short and then a kill, at every write: the files are whole all the same, and the
+// next run that writes there removes what the killed one left beside them.
+TEST_F(FaultInjectionTest, AKillAfterAShortWriteLeavesEveryFileWhole) {
+  for (const std::string call : {"write", "pwrite"}) {
+    for (long n = 1; n <= counts_[call]; ++n) {
+      SCOPED_TRACE(call + " number " + std::to_string(n) + " is cut short by a kill");
+      Restore();
+      const Outcome run = Run("DESK16_FAULT_KILL=1 DESK16_FAULT_CALL=" + call +
+                              " DESK16_FAULT_AT=" + std::to_string(n));
+      EXPECT_EQ(run.status, 128 + SIGKILL) << run.err;
+      ExpectEveryFileWhole(true);
+      Restore();
+      ASSERT_EQ(Run("").status, 0);
+      ExpectNothingLeftBehind();
+    }
+  }
 }
 
 }  // namespace
