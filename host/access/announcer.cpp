@@ -43,14 +43,14 @@ bool IsClock(const ScreenLabel& label) { return IsTime(label.text) || IsDate(lab
 // Every mark the Run field takes, by the name a screen reader gives it: a mark alone is silent
 // in espeak-ng's default and in most voices, and inside a name it is easily passed over.
 constexpr std::array<std::pair<char, std::string_view>, 33> kMarkNames = {{
-    {' ', "space"},        {'!', "exclamation"},   {'"', "quote"},       {'#', "hash"},
-    {'$', "dollar"},       {'%', "percent"},       {'&', "and"},         {'\'', "apostrophe"},
-    {'(', "left paren"},   {')', "right paren"},   {'*', "star"},        {'+', "plus"},
-    {',', "comma"},        {'-', "dash"},          {'.', "dot"},         {'/', "slash"},
-    {':', "colon"},        {';', "semicolon"},     {'<', "less than"},   {'=', "equals"},
-    {'>', "greater than"}, {'?', "question mark"}, {'@', "at"},          {'[', "left bracket"},
-    {'\\', "backslash"},   {']', "right bracket"}, {'^', "caret"},       {'_', "underscore"},
-    {'`', "backtick"},     {'{', "left brace"},    {'|', "bar"},         {'}', "right brace"},
+    {' ', "space"},        {'!', "exclamation"},   {'"', "quote"},     {'#', "hash"},
+    {'$', "dollar"},       {'%', "percent"},       {'&', "and"},       {'\'', "apostrophe"},
+    {'(', "left paren"},   {')', "right paren"},   {'*', "star"},      {'+', "plus"},
+    {',', "comma"},        {'-', "dash"},          {'.', "dot"},       {'/', "slash"},
+    {':', "colon"},        {';', "semicolon"},     {'<', "less than"}, {'=', "equals"},
+    {'>', "greater than"}, {'?', "question mark"}, {'@', "at"},        {'[', "left bracket"},
+    {'\\', "backslash"},   {']', "right bracket"}, {'^', "caret"},     {'_', "underscore"},
+    {'`', "backtick"},     {'{', "left brace"},    {'|', "bar"},       {'}', "right brace"},
     {'~', "tilde"},
 }};
 
