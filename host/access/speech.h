@@ -1,53 +1,76 @@
-// --speak: the announcements (host/access/announcer.h) spoken aloud through espeak-ng, Debian's
-// libespeak-ng1, loaded with dlopen only when speech is asked for. A thread of its own speaks, so
-// a poll never waits on speech: Say only puts the text in a short queue. What is stale is
-// dropped: when the screen moves on faster than speech keeps up, only the newest few
-// announcements wait, and one that has waited too long is not spoken at all.
+// --speak: the announcements (host/access/announcer.h) spoken by the voice
+// (host/access/voice.h), heard through the host's sound device. A thread of its own speaks, so
+// a poll never waits on speech: Say only puts the text in a queue. What is stale is dropped:
+// when the screen moves on faster than speech keeps up, only the newest few announcements wait,
+// and one that has waited too long is not played at all.
 //
-// For tests, DESK16_SPEECH_LOG=FILE has espeak-ng synthesise into memory instead of a sound
-// device and appends to FILE, one a line, each text it made sound of.
+// For tests, DESK16_SPEECH_LOG=FILE stands in for the sound device: no device is opened, and
+// each text that would have been heard is appended to FILE, one a line, once its sound is made.
 #pragma once
 
-#include <condition_variable>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <deque>
-#include <memory>
 #include <mutex>
+#include <optional>
+#include <ostream>
+#include <span>
 #include <string>
 #include <thread>
 
 namespace host {
 
+class Voice;
+
+// Where spoken sound is heard: the window's sound device (host/window/sound.h).
+class SoundOut {
+ public:
+  virtual ~SoundOut() = default;
+  // Plays `samples` (mono, at the voice's rate) and returns once they have been heard, or at
+  // once after Cut.
+  virtual void Play(std::span<const std::int16_t> samples) = 0;
+  // From another thread: what plays is cut short, and nothing more is heard.
+  virtual void Cut() = 0;
+};
+
 class Speech {
  public:
-  Speech();
-  ~Speech();  // stops: what waits is dropped, what is being spoken is cut off
+  // Speaks with the started `voice` to `out` (nullptr: heard nowhere, unless the test log stands
+  // in).
+  Speech(Voice& voice, SoundOut* out);
+  ~Speech();  // stops at once: what waits is dropped, what is being heard is cut off
   Speech(const Speech&) = delete;
   Speech& operator=(const Speech&) = delete;
 
-  // Loads espeak-ng and starts speaking; false, with what is missing in `error`, when it cannot.
-  bool Start(std::string& error);
   void Say(const std::string& text);
+  // The run is over: what waits is heard, for at most kStaleAfter more.
+  void Finish();
 
-  // The newest announcements that may wait, and how long one may wait before it is stale.
+  // The test log's file (DESK16_SPEECH_LOG), when one is set.
+  static std::optional<std::string> TestLog();
+
+  // The newest announcements that may wait to be heard, and how long one may wait before it is
+  // stale.
   static constexpr std::size_t kMostWaiting = 3;
   static constexpr std::chrono::seconds kStaleAfter{4};
-  // Words a minute: slower than espeak-ng's own 175, for a listener new to the desktop.
-  static constexpr int kRate = 160;
 
  private:
-  struct Library;
-  void Speak();
-
-  std::unique_ptr<Library> library_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
   struct Waiting {
     std::string text;
     std::chrono::steady_clock::time_point since;
   };
+  void Speak();
+  void Spoken(const Waiting& next);
+
+  Voice& voice_;
+  SoundOut* out_;
+  std::optional<std::string> log_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
   std::deque<Waiting> waiting_;
-  bool stopping_ = false;
+  bool busy_ = false;
+  bool stopping_ = false, finishing_ = false, silent_ = false;
   std::thread thread_;
 };
 

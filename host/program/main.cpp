@@ -25,6 +25,7 @@
 #include "host/files/run_files.h"
 #include "host/live/recorder.h"
 #include "host/access/transcript.h"
+#include "host/access/voice.h"
 #include "host/window/window.h"
 
 namespace {
@@ -56,6 +57,19 @@ int ReadShownScript(const std::optional<std::string>& given,
   }
   shown = &script;
   return 0;
+}
+
+// The voice, when speech is asked for. Without espeak-ng, --speak says so in one line and the
+// desktop starts silent. True when the voice has started.
+bool StartSpeech(const host::Options& options, host::Voice& voice) {
+  if (!options.speak) return false;
+  host::VoiceSettings settings;
+  std::string error;
+  if (!voice.Start(settings, error)) {
+    std::cerr << "desk16: cannot speak: " << error << "; the desktop starts silent\n";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -98,6 +112,8 @@ int main(int argc, char** argv) {
     run_files.Add(transcript.file(), "the transcript " + host::Shown(*options.transcript));
   }
   host::Transcript* transcribed = options.transcript ? &transcript : nullptr;
+  host::Voice voice;
+  const bool voiced = StartSpeech(options, voice);
   if (options.data) {
     std::filesystem::current_path(*options.data, code);
     if (code) {
@@ -132,6 +148,7 @@ int main(int argc, char** argv) {
   window.transcript = transcribed;
   window.keyboard_pointer = options.keyboard_pointer;
   window.speak = options.speak;
+  window.voice = voiced ? &voice : nullptr;
   window.started = started;
   window.started_in = started_in;
   // Everything the window is to write is checked before it opens.

@@ -160,8 +160,9 @@ constexpr std::array kOptions = {
                 SetFlag<&Options::keyboard_pointer>},
     OptionEntry{"--speak", "", "", OptionForm::kWindow,
                 "speak what a screen reader would announce (as --transcript writes it) through "
-                "espeak-ng (Debian: libespeak-ng1), dropping what is stale when the screen moves "
-                "on; without espeak-ng one line says so and the desktop starts silent",
+                "espeak-ng (Debian: libespeak-ng1) and the sound device, dropping what is stale "
+                "when the screen moves on; without espeak-ng or a sound device one line says so "
+                "and the desktop starts silent",
                 SetFlag<&Options::speak>},
     OptionEntry{"--headless", "", "", OptionForm::kHeadless,
                 "run without a window, the input from SCRIPT (a file, or - for standard input); "

@@ -12,6 +12,8 @@ namespace host {
 // The SDL functions the window uses.
 // clang-format off
 #define DESK16_SDL_FUNCTIONS(X) \
+  X(SDL_ClearQueuedAudio) \
+  X(SDL_CloseAudioDevice) \
   X(SDL_CreateWindow) \
   X(SDL_DestroyWindow) \
   X(SDL_EventState) \
@@ -22,14 +24,19 @@ namespace host {
   X(SDL_GetClipboardText) \
   X(SDL_GetError) \
   X(SDL_GetNumVideoDisplays) \
+  X(SDL_GetQueuedAudioSize) \
   X(SDL_GetWindowFlags) \
   X(SDL_GetWindowPosition) \
   X(SDL_GetWindowSize) \
   X(SDL_GetWindowSurface) \
   X(SDL_Init) \
+  X(SDL_InitSubSystem) \
   X(SDL_LockSurface) \
   X(SDL_MapRGB) \
+  X(SDL_OpenAudioDevice) \
+  X(SDL_PauseAudioDevice) \
   X(SDL_PollEvent) \
+  X(SDL_QueueAudio) \
   X(SDL_Quit) \
   X(SDL_SetHint) \
   X(SDL_SetWindowFullscreen) \

@@ -12,6 +12,8 @@
 
 #include "host/run/run.h"
 #include "host/access/speech.h"
+#include "host/access/voice.h"
+#include "host/window/sound.h"
 #include "host/access/transcript.h"
 #include "host/window/event_loop.h"
 #include "host/window/sdl.h"
@@ -22,6 +24,23 @@ namespace {
 
 constexpr const char* kNoDisplay =
     "desk16: no display available; run it under xvfb-run, or use --headless SCRIPT";
+
+// Speech heard through the sound device. A device that cannot be opened leaves the desktop
+// silent, and says so once.
+void StartSpeech(const WindowOptions& options, std::ostream& err, std::optional<SdlSound>& sound,
+                 std::optional<Speech>& speech) {
+  if (options.voice == nullptr) return;
+  const bool logged = Speech::TestLog().has_value();
+  if (options.speak && !logged) {
+    std::string error;
+    sound.emplace();
+    if (!sound->Open(options.voice->sample_rate(), error)) {
+      err << "desk16: cannot speak: " << error << "; the desktop starts silent\n";
+      sound.reset();
+    }
+  }
+  if (sound || (options.speak && logged)) speech.emplace(*options.voice, sound ? &*sound : nullptr);
+}
 
 }  // namespace
 
@@ -53,15 +72,9 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
     if (!opened) err << "desk16: cannot open the window: " << error << "\n";
     if (opened && options.run_files != nullptr && !options.run_files->Keep(err)) status = 2;
     if (opened && status != 2) {
-      // Speech that cannot start leaves the desktop silent, and says so once.
+      std::optional<SdlSound> sound;
       std::optional<Speech> speech;
-      if (options.speak) {
-        speech.emplace();
-        if (!speech->Start(error)) {
-          err << "desk16: cannot speak: " << error << "; the desktop starts silent\n";
-          speech.reset();
-        }
-      }
+      StartSpeech(options, err, sound, speech);
       // Each run of the desktop is from power-on; a kiosk, the idle reset and the demo start it
       // afresh instead of ending the program. Each run is announced afresh too: why it starts
       // again, its start-up, and the keyboard pointer from the first target again.
@@ -87,6 +100,8 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
         if (announcer) announcer->Tell(why_afresh);
       }
       window.SetKeyboardPointer(nullptr);
+      // What was said last (Shutdown's) is heard before the program ends.
+      if (speech) speech->Finish();
       window.Finish();
       window.Remember();
       if (window.destroyed()) err << kWindowDestroyed;

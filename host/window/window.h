@@ -17,6 +17,7 @@ namespace host {
 class KeptFile;
 class RunFiles;
 class Transcript;
+class Voice;
 
 struct WindowOptions {
   int scale = 0;  // 0: the largest whole factor that fits the display, at most 3
@@ -51,8 +52,10 @@ struct WindowOptions {
   // Start from the default window, not the remembered one (a kiosk neither restores nor keeps
   // it).
   bool forget = false;
-  // The announcements spoken (host/access/speech.h).
+  // The announcements spoken by `voice` (started; nullptr: espeak-ng could not start)
+  // (host/access/speech.h), heard through the sound device with `speak`.
   bool speak = false;
+  Voice* voice = nullptr;
   // The files the command line asked for, put in their names once the window is open
   // (host/files/run_files.h); nullptr for none.
   RunFiles* run_files = nullptr;

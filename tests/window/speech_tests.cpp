@@ -5,6 +5,7 @@
 // too long, by design).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -72,6 +73,21 @@ TEST_F(SpeechTest, WithoutEspeakOneLineSaysSoAndTheDesktopStartsSilent) {
             "the desktop starts silent\n");
   EXPECT_NE(ReadFile(dir_.path() / "said.txt").find("Taskbar: "), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "spoken.txt"));
+}
+
+// No sound device (a kiosk PC, a terminal session; here ALSA told to open one that is not
+// there): one line of ours, none of ALSA's, and the desktop goes on, announced and usable.
+TEST_F(SpeechTest, WithoutASoundDeviceOneLineSaysSoAndTheDesktopGoesOnSilently) {
+  StartWindow({"--scale", "1", "--speak", "--transcript", (dir_.path() / "said.txt").string()},
+              DataDir(), {"SDL_AUDIODRIVER=alsa", "AUDIODEV=desk16-no-such-device"});
+  ASSERT_TRUE(WaitForLine("said.txt", "Taskbar: Run, Programs, Control Panel, Shutdown."));
+  Xdo({"mousemove", "--window", std::to_string(window_), "300", "467", "click", "1"});
+  EXPECT_EQ(ExitStatus(), 0);
+  const std::string errors = Desk16Errors();
+  EXPECT_TRUE(errors.starts_with("desk16: cannot speak: no sound device could be opened (")) << errors;
+  EXPECT_TRUE(errors.ends_with("; the desktop starts silent\n")) << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  EXPECT_TRUE(ReadFile(dir_.path() / "said.txt").ends_with("\nDesk16 shut down.\n"));
 }
 
 }  // namespace
