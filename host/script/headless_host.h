@@ -17,13 +17,14 @@
 #include <vector>
 
 #include "host/frame/frame.h"
-#include "host/shots/film.h"
+#include "host/script/film_options.h"
 #include "host/script/script.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
 
 namespace host {
 
+class Film;
 class RunFiles;
 class Transcript;
 

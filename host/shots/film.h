@@ -18,17 +18,11 @@
 
 #include "host/files/kept_file.h"
 #include "host/frame/frame.h"
+#include "host/script/film_options.h"
 
 namespace host {
 
 class FilmEncoder;
-
-struct FilmOptions {
-  bool every_picture = false;
-  // Threads that encode the frames; 0 encodes on the filming thread, below 0 as the machine has
-  // cores to spare (FilmEncoder::DefaultThreads).
-  int encoders = -1;
-};
 
 // The shortest delay a browser shows as it is given, in hundredths of a second.
 constexpr int kShortestShownCs = 2;
