@@ -36,7 +36,12 @@ std::string NotRegular(mode_t mode) {
   return "it is not a regular file";
 }
 
-bool Alive(long pid) { return pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH; }
+// Whether the run that made a temporary file may still be writing it: only a process that is
+// known to be gone is not.
+bool Alive(long pid) {
+  if (pid == getpid()) return true;
+  return kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
 
 }  // namespace
 
@@ -142,7 +147,8 @@ void RemoveLeftovers(const std::filesystem::path& dir) {
   static std::set<std::filesystem::path> cleaned;
   {
     const std::lock_guard<std::mutex> lock(mutex);
-    if (!cleaned.insert(dir).second) return;
+    std::error_code code;
+    if (!cleaned.insert(std::filesystem::absolute(dir, code)).second) return;
   }
   DIR* listing = opendir(dir.empty() ? "." : dir.c_str());
   if (listing == nullptr) return;
@@ -190,8 +196,10 @@ void CloseQuietly(Handle file) {
 bool Rename(const std::filesystem::path& from, const std::filesystem::path& to, bool replace,
             std::string& error) {
   if (replace) return rename(from.c_str(), to.c_str()) == 0 || Failed(error);
+#ifdef RENAME_NOREPLACE
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return Failed(error);
+#endif
   // A file system without the flag: a second name that cannot replace anything, then the first
   // removed.
   if (link(from.c_str(), to.c_str()) != 0) return Failed(error);

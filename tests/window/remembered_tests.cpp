@@ -4,8 +4,12 @@
 #include "host/window/remembered.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <atomic>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/window/window_fixture.h"
@@ -64,10 +68,61 @@ TEST(RememberedWindowFile, WhatMakesNoSenseIsRefusedWithTheReason) {
   }
   dir.Write("window", "# desk16 window\n" + good);
   EXPECT_TRUE(host::ReadRememberedWindow(dir.path() / "window", problem)) << problem;
+  // Lines ended by CR LF, as a file edited on another system has them.
+  dir.Write("window", "# desk16 window\r\nscale 2\r\nplace 10 20\r\nsize 1280 960\r\n"
+                      "fullscreen 0\r\n");
+  const auto crlf = host::ReadRememberedWindow(dir.path() / "window", problem);
+  ASSERT_TRUE(crlf) << problem;
+  EXPECT_EQ(crlf->width, 1280);
   // A directory in the file's place cannot be read.
   fs::create_directories(dir.path() / "directory");
   EXPECT_FALSE(host::ReadRememberedWindow(dir.path() / "directory", problem));
   EXPECT_NE(problem.find("cannot read it"), std::string::npos) << problem;
+}
+
+// A FIFO in the file's place is not waited on, and neither it nor a link is written through; a
+// link planted where the file once had its fixed temporary name is left alone.
+TEST(RememberedWindowFile, AFifoOrALinkInItsPlaceIsNeitherWaitedOnNorFollowed) {
+  ScratchDir dir;
+  ASSERT_EQ(mkfifo((dir.path() / "fifo").c_str(), 0644), 0);
+  std::string problem, error;
+  EXPECT_FALSE(host::ReadRememberedWindow(dir.path() / "fifo", problem));
+  EXPECT_EQ(problem, "cannot read it: it is a FIFO, not a regular file");
+  const host::RememberedWindow window{1, 0, 0, 640, 480, false};
+  EXPECT_FALSE(host::WriteRememberedWindow(dir.path() / "fifo", window, error));
+  EXPECT_EQ(error, "it is not a regular file; desk16 replaces only its own remembered window");
+  dir.Write("target", "someone else's\n");
+  fs::create_symlink(dir.path() / "target", dir.path() / "link");
+  EXPECT_FALSE(host::WriteRememberedWindow(dir.path() / "link", window, error));
+  EXPECT_EQ(error, "it is a symbolic link; desk16 replaces only its own remembered window");
+  fs::create_symlink(dir.path() / "target", dir.path() / "window.new");
+  ASSERT_TRUE(host::WriteRememberedWindow(dir.path() / "window", window, error)) << error;
+  EXPECT_EQ(ReadFile(dir.path() / "target"), "someone else's\n");
+  EXPECT_TRUE(host::ReadRememberedWindow(dir.path() / "window", problem)) << problem;
+}
+
+// Two copies closing at once: each replaces the file whole, neither fails, and what is left is
+// one of the two windows.
+TEST(RememberedWindowFile, TwoCopiesWritingAtOnceLeaveOneWholeFile) {
+  ScratchDir dir;
+  const fs::path file = dir.path() / "desk16" / "window";
+  std::atomic<int> failures{0};
+  auto keep = [&](host::RememberedWindow window) {
+    for (int i = 0; i < 300; ++i) {
+      std::string error;
+      if (!host::WriteRememberedWindow(file, window, error)) ++failures;
+    }
+  };
+  std::thread first(keep, host::RememberedWindow{1, 10, 10, 640, 480, false});
+  std::thread second(keep, host::RememberedWindow{2, 20, 20, 1280, 960, true});
+  first.join();
+  second.join();
+  EXPECT_EQ(failures, 0);
+  std::string problem;
+  const auto left = host::ReadRememberedWindow(file, problem);
+  ASSERT_TRUE(left) << problem;
+  EXPECT_TRUE(left->width == 640 || left->width == 1280);
+  EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
 }
 
 TEST(RememberedWindowFile, AFileThatCannotBeWrittenSaysWhy) {
