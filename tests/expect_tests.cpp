@@ -2,6 +2,7 @@
 // pointer), the message and the two pictures of a mismatch, rewriting with --update-expected, and
 // expected files that cannot be used.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <png.h>
 
 #include <cstdio>
@@ -140,10 +141,24 @@ TEST_F(HeadlessRunTest, UpdateExpectedWritesTheFilesInsteadOfComparing) {
   EXPECT_EQ(fs::last_write_time(dir_.path() / "new.png"), written);
 }
 
+// A FIFO in an expected file's place is neither read nor written, and nothing waits on it.
+TEST_F(HeadlessRunTest, UpdateExpectedRefusesAFifoWithoutWaiting) {
+  ASSERT_EQ(mkfifo((dir_.path() / "fifo.png").c_str(), 0644), 0);
+  host::HeadlessOptions update;
+  update.update_expected = true;
+  EXPECT_EQ(Run(kStart + "expect fifo.png\n", update), 2);
+  EXPECT_EQ(errors_, "desk16: cannot write fifo.png: it is not a regular file; a shot replaces "
+                     "only an earlier shot\n");
+}
+
 TEST_F(HeadlessRunTest, AnExpectedFileThatCannotBeUsedIsRefusedWith2BeforeAnythingRuns) {
   dir_.Write("text.png", "not a picture\n");
   WriteRgbPng(dir_.path() / "small.png", 320, 200, 0, 0, 0);
   WriteRgbPng(dir_.path() / "orange.png", 640, 480, 255, 128, 0);
+  // A header that says 30000x30000, then nothing.
+  dir_.Write("huge.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x75\x30\0\0\x75\x30"
+                                     "\x08\x03\0\0\0", 29));
+  ASSERT_EQ(mkfifo((dir_.path() / "fifo.png").c_str(), 0644), 0);
   const struct {
     std::string file, error;
   } cases[] = {
@@ -151,6 +166,9 @@ TEST_F(HeadlessRunTest, AnExpectedFileThatCannotBeUsedIsRefusedWith2BeforeAnythi
       {"text.png", "not a PNG file"},
       {"small.png", "is 320x200, not 640x480"},
       {"orange.png", "holds the colour #ff8000 at (0, 0), not one of the desktop's 16"},
+      {"huge.png", "is 30000x30000, not 640x480"},
+      {"fifo.png", "it is a FIFO, not a regular file"},  // and no wait for a writer
+      {"/dev/null", "it is a device, not a regular file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

@@ -2,6 +2,7 @@
 // how a run ends. The first tests drive the host's polls by hand on a powered-on machine; the
 // later ones run the whole desktop through RunHeadlessScript.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -475,7 +476,7 @@ TEST_F(CommandLineTest, AScriptThatNeverEndsIsRefusedWith2) {
   } cases[] = {
       {"yes 'wait 1' | ", "-", "desk16: script line 9586981: the script is longer than 64 MiB\n"},
       {"yes 'wait 10' | ", "-", "desk16: script line 8388609: the script is longer than 64 MiB\n"},
-      {"", "/dev/zero", "desk16: script line 1: the line is longer than 4096 bytes\n"},
+      {"< /dev/zero ", "-", "desk16: script line 1: the line is longer than 4096 bytes\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
@@ -484,6 +485,29 @@ TEST_F(CommandLineTest, AScriptThatNeverEndsIsRefusedWith2) {
     const int raw = std::system(command.c_str());
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
     EXPECT_EQ(Read("err.txt"), c.error);
+  }
+}
+
+// A script named on the command line is a regular file: a FIFO (which would wait for a writer
+// for good) or a device is refused at once, before any window opens.
+TEST_F(CommandLineTest, AScriptThatIsAFifoOrADeviceIsRefusedAtOnce) {
+  ASSERT_EQ(mkfifo((dir_.path() / "fifo").c_str(), 0644), 0);
+  const std::string fifo = "desk16: cannot read fifo: it is a FIFO, not a regular file; give a "
+                           "piped script as -\n";
+  const struct {
+    std::string args, error;
+  } cases[] = {
+      {"--headless fifo", fifo},
+      {"--play fifo", fifo},
+      {"--demo fifo", fifo},
+      {"--headless /dev/null", "desk16: cannot read /dev/null: it is a device, not a regular "
+                               "file; give a piped script as -\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Outcome outcome = Desk16("--data '" + DataDir() + "' " + c.args);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, c.error);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/files/system_files.h"
 #include "host/frame/frame.h"
 #include "host/text/message_text.h"
 
@@ -134,9 +135,13 @@ int ReadScriptFile(const std::string& path, Script& script, std::string& message
   const std::string& name = path;
   const std::string shown_name = shown_as.empty() ? path : std::string(shown_as);
   const bool from_stdin = name == "-";
-  const int fd = from_stdin ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  // A named script is a regular file: a FIFO or a device is refused at once, never waited on
+  // (standard input, "-", is where a pipe goes).
+  std::string refusal;
+  const int fd = from_stdin ? STDIN_FILENO : files::OpenToRead(name, true, refusal);
   if (fd < 0) {
-    messages += "desk16: cannot read " + Shown(shown_name) + ": " + std::strerror(errno) + "\n";
+    if (refusal.ends_with("not a regular file")) refusal += "; give a piped script as -";
+    messages += "desk16: cannot read " + Shown(shown_name) + ": " + refusal + "\n";
     return 2;
   }
   ScriptReader reader;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "host/files/kept_file.h"
 #include "host/files/shot_file.h"
 #include "platform/video.h"
 
@@ -25,6 +26,8 @@ namespace {
 void OnPngWarning(png_structp, png_const_charp) {}
 
 constexpr png_uint_32 kLargestSide = 16384;
+// An expected screen is a few hundred kilobytes at most, even stored without compression.
+constexpr std::size_t kLargestFile = std::size_t{64} << 20;
 constexpr int kPaletteSize = 16;
 
 // The encoded file is gathered in memory, so that it reaches the disk in one piece or not at all.
@@ -78,7 +81,33 @@ bool WriteImage(std::string& bytes, const std::uint8_t* indices, int w, int h, s
 
 // Reads the image whose signature has already been consumed as 8-bit RGB, whatever its colour
 // type: palettes expanded, grey made RGB, alpha dropped, 16-bit samples cut to 8.
-bool ReadRgbImage(std::FILE* file, std::vector<std::uint8_t>& rgb, std::vector<png_bytep>& rows,
+struct PngBytes {
+  std::string_view bytes;
+  std::size_t at = 0;
+};
+
+void TakeBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* from = static_cast<PngBytes*>(png_get_io_ptr(png));
+  if (from->bytes.size() - from->at < length) png_error(png, "the file ends early");
+  std::memcpy(data, from->bytes.data() + from->at, length);
+  from->at += length;
+}
+
+// The width and height an IHDR chunk right after the signature gives, read before libpng so
+// that any size but the screen's is named as such, not as libpng's complaint about its limits.
+bool HeaderSize(std::string_view bytes, std::uint32_t& w, std::uint32_t& h) {
+  if (bytes.size() < 24 || bytes.substr(12, 4) != "IHDR") return false;
+  auto big_endian = [&bytes](std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+    return value;
+  };
+  w = big_endian(16);
+  h = big_endian(20);
+  return true;
+}
+
+bool ReadRgbImage(PngBytes& file, std::vector<std::uint8_t>& rgb, std::vector<png_bytep>& rows,
                   int& w, int& h, std::string& error) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
   if (png == nullptr) {
@@ -95,7 +124,7 @@ bool ReadRgbImage(std::FILE* file, std::vector<std::uint8_t>& rgb, std::vector<p
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
-  png_init_io(png, file);
+  png_set_read_fn(png, &file, TakeBytes);
   png_set_sig_bytes(png, 8);
   png_set_user_limits(png, kLargestSide, kLargestSide);
   png_read_info(png, info);
@@ -136,24 +165,34 @@ bool WriteIndexedPng(const std::filesystem::path& path, const std::uint8_t* indi
 
 bool ReadScreenPng(const std::filesystem::path& path, std::vector<std::uint8_t>& indices,
                    std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = std::strerror(errno);
+  std::string bytes;
+  if (!ReadFileStart(path, kLargestFile + 1, bytes, error)) return false;
+  if (bytes.size() > kLargestFile) {
+    error = "it is larger than " + std::to_string(kLargestFile >> 20) + " MiB, not a screen";
     return false;
   }
-  std::array<unsigned char, 8> signature{};
-  std::vector<std::uint8_t> rgb;
-  int w = 0, h = 0;
-  bool read = false;
-  if (std::fread(signature.data(), 1, signature.size(), file) != signature.size() ||
-      png_sig_cmp(signature.data(), 0, signature.size()) != 0) {
+  return DecodeScreenPng(bytes, indices, error);
+}
+
+bool DecodeScreenPng(std::string_view bytes, std::vector<std::uint8_t>& indices,
+                     std::string& error) {
+  constexpr std::size_t kSignature = 8;
+  if (bytes.size() < kSignature ||
+      png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, kSignature) != 0) {
     error = "not a PNG file";
-  } else {
-    std::vector<png_bytep> rows;
-    read = ReadRgbImage(file, rgb, rows, w, h, error);
+    return false;
   }
-  std::fclose(file);
-  if (!read) return false;
+  std::uint32_t header_w = 0, header_h = 0;
+  if (HeaderSize(bytes, header_w, header_h) &&
+      (header_w != platform::kScreenWidth || header_h != platform::kScreenHeight)) {
+    error = "is " + std::to_string(header_w) + "x" + std::to_string(header_h) + ", not 640x480";
+    return false;
+  }
+  PngBytes file{bytes, kSignature};
+  std::vector<std::uint8_t> rgb;
+  std::vector<png_bytep> rows;
+  int w = 0, h = 0;
+  if (!ReadRgbImage(file, rgb, rows, w, h, error)) return false;
   if (w != platform::kScreenWidth || h != platform::kScreenHeight) {
     error = "is " + std::to_string(w) + "x" + std::to_string(h) + ", not 640x480";
     return false;

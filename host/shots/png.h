@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -19,7 +20,11 @@ bool WriteIndexedPng(const std::filesystem::path& path, const std::uint8_t* indi
 // of another size, or one with a pixel in some other colour gives false with the reason in
 // `error` ("is 320x200, not 640x480", "holds the colour #123456 at (4, 7), not one of the
 // desktop's 16").
+// The file is read whole first, never waiting on a FIFO or a device.
 bool ReadScreenPng(const std::filesystem::path& path, std::vector<std::uint8_t>& indices,
                    std::string& error);
+// The same, from the bytes of a PNG file.
+bool DecodeScreenPng(std::string_view bytes, std::vector<std::uint8_t>& indices,
+                     std::string& error);
 
 }  // namespace host

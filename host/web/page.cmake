@@ -46,7 +46,8 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/host/web/web_host.cpp PROPERTIES
 # The script runner, watch-only, for the program that shows scripts.
 add_library(desk16_web_show OBJECT ${CMAKE_SOURCE_DIR}/host/web/show.cpp
             ${CMAKE_SOURCE_DIR}/host/web/watch_only_steps.cpp
-            ${CMAKE_SOURCE_DIR}/host/script/headless_host.cpp)
+            ${CMAKE_SOURCE_DIR}/host/script/headless_host.cpp
+            ${CMAKE_SOURCE_DIR}/host/files/system_files_posix.cpp)
 target_link_libraries(desk16_web_show PUBLIC desk16_system)
 add_library(desk16_web_no_show OBJECT ${CMAKE_SOURCE_DIR}/host/web/no_show.cpp)
 target_link_libraries(desk16_web_no_show PUBLIC desk16_system)
