@@ -83,6 +83,8 @@ std::string Describe(const host::ScriptLine& line) {
           text += std::to_string(step.ms);
         } else if constexpr (std::is_same_v<T, host::ShotStep>) {
           text += step.file.native() + (step.pointer ? "+" : "");
+        } else if constexpr (std::is_same_v<T, host::ExpectStartStep>) {
+          text += step.table.native() + "=" + step.name;
         } else {
           static_assert(std::is_same_v<T, host::ExpectStep>, "a step the fuzzer cannot describe");
           text += step.file.native() + (step.pointer ? "+" : "");
@@ -143,6 +145,11 @@ void CheckStep(const host::Step& step) {
     fuzz::Require(!expect->file.empty() && b.x1 >= 0 && b.x1 <= b.x2 && b.x2 <= 639 &&
                       b.y1 >= 0 && b.y1 <= b.y2 && b.y2 <= 479,
                   "an expect without a file or with a box off the screen");
+  } else if (const auto* start = std::get_if<host::ExpectStartStep>(&step)) {
+    fuzz::Require(!start->table.empty() && start->name.size() <= 36 &&
+                      (start->name.empty() ||
+                       (start->name.front() != ' ' && start->name.back() != ' ')),
+                  "an expect-start without a table, or with a name the Run field cannot hold");
   }
 }
 

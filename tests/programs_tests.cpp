@@ -13,6 +13,7 @@
 
 #include "host/programs/launcher.h"
 #include "host/programs/table.h"
+#include "tests/support/headless_fixture.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -168,6 +169,62 @@ TEST(ProgramsLauncherTest, EndAllEndsTheWholeGroupEvenWhenTermIsIgnored) {
     EXPECT_EQ(launcher.Running(), 0u);
     EXPECT_TRUE(WaitFor([&] { return !Alive(second); })) << line;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// expect-start: a script checks what the Run dialog's closing would start from a table, without
+// starting anything.
+class ExpectStartTest : public HeadlessRunTest {};
+
+TEST_F(ExpectStartTest, ChecksWhatTheRunDialogsClosingWouldStart) {
+  dir_.Write("programs", "NOTEPAD  touch notepad-ran\n\"MY GAME\" touch game-ran\n");
+  // Start-up draws for a while of virtual time before the taskbar takes a click.
+  const std::string run = "wait 1000\nclick 20 467\nwait 50\n";
+  struct Case {
+    std::string script;
+    int status;
+    std::string error;  // the whole of standard error
+  };
+  const Case cases[] = {
+      {run + "type notepad\nkey enter\nwait 50\nexpect-start programs NOTEPAD\n", 0, ""},
+      {run + "type My Game\nkey enter\nwait 50\nexpect-start programs my game\n", 0, ""},
+      {run + "type notepad\nkey escape\nwait 50\nexpect-start programs\n", 0, ""},
+      {run + "type calc\nkey enter\nwait 50\nexpect-start programs\n", 0, ""},
+      // The press that ends typing keeps the name, as Enter does; the two keys after it (the
+      // one its pass was waiting for, and the one of the pass that saw the press) are typed.
+      {run + "type notep\nmove 300 100\npress left\nkey a\nwait 10\nkey d\nwait 10\n"
+             "release left\nwait 50\nexpect-start programs NOTEPAD\n",
+       0, ""},
+      {run + "type notep\nmove 300 100\npress left\nkey a\nwait 10\nkey s\nwait 10\n"
+             "release left\nwait 50\nexpect-start programs NOTEPAD\n",
+       3, "desk16: script line 13: the Run dialog kept \"notepas\", which starts nothing, not "
+          "NOTEPAD\n"},
+      {run + "type notepad\nkey enter\nwait 50\nexpect-start programs NOTEPADX\n", 2,
+       "desk16: script line 7: NOTEPADX is not a name in the programs table programs\n"},
+      {run + "type notepad\nkey escape\nwait 50\nexpect-start programs NOTEPAD\n", 3,
+       "desk16: script line 7: the Run dialog kept \"\", which starts nothing, not NOTEPAD\n"},
+      {run + "type notepad\nkey enter\nwait 50\nexpect-start programs\n", 3,
+       "desk16: script line 7: the Run dialog kept \"notepad\", which starts NOTEPAD, not "
+       "nothing\n"},
+      // Each check is of the closing since the one before.
+      {run + "type notepad\nkey enter\nwait 50\nexpect-start programs NOTEPAD\n"
+             "expect-start programs NOTEPAD\n",
+       3, "desk16: script line 8: the Run dialog has not closed since line 7\n"},
+      {"wait 10\nexpect-start programs\n", 3,
+       "desk16: script line 2: the Run dialog has not closed since the script began\n"},
+      {"wait 10\nexpect-start missing X\n", 2,
+       "desk16: script line 2: cannot read the programs table " + (dir_.path() / "missing").string() +
+           ": No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.script), c.status) << c.script;
+    EXPECT_EQ(errors_, c.error) << c.script;
+  }
+  EXPECT_FALSE(HasShot("notepad-ran"));
+  EXPECT_FALSE(HasShot("game-ran"));
 }
 
 }  // namespace

@@ -42,6 +42,9 @@ std::string Describe(const host::Step& step) {
                    std::to_string(b.y1) + " " + std::to_string(b.x2) + " " +
                    std::to_string(b.y2) + (s.pointer ? " pointer" : "");
           },
+          [](const host::ExpectStartStep& s) {
+            return "expect-start " + s.table.string() + " [" + s.name + "]";
+          },
       },
       step);
 }
@@ -108,6 +111,8 @@ TEST(ScriptParse, EachKindOfLine) {
       {"expect a.png pointer", "expect a.png 0 0 639 479 pointer"},
       {"expect a.png 5 460 5 479", "expect a.png 5 460 5 479"},
       {"expect a.png 0 0 639 479 pointer", "expect a.png 0 0 639 479 pointer"},
+      {"expect-start programs", "expect-start programs []"},
+      {"expect-start  t  My  Game \t", "expect-start t [My  Game]"},
       // Blanks, tabs and line ends around the words.
       {"  move\t1   2\t", "move 1 2"},
       {"move 1 2\r", "move 1 2"},
@@ -229,6 +234,9 @@ TEST(ScriptParse, BadLinesNameTheirLineAndWhatIsWrong) {
        "script line 1: wrong number of words; expected: expect FILE [X1 Y1 X2 Y2] [pointer]"},
       {"expect a.png cursor",
        "script line 1: wrong number of words; expected: expect FILE [X1 Y1 X2 Y2] [pointer]"},
+      {"expect-start", "script line 1: wrong number of words; expected: expect-start TABLE [NAME]"},
+      {"expect-start t ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789X",
+       "script line 1: the name is longer than the 36 characters the Run field holds"},
       {"expect a.png 0 0 640 10", "script line 1: '640' is out of range (0 to 639)"},
       {"expect a.png 0 -1 5 10 pointer", "script line 1: '-1' is out of range (0 to 479)"},
       {"expect a.png 10 0 9 479",

@@ -180,7 +180,9 @@ void Announcer::Settle() {
 void Announcer::Windows(const std::vector<ScreenLabel>& now) {
   std::map<std::string, int> titles = Counted(now, true), labels = Counted(now, false);
   for (const auto& [title, count] : titles_) {
-    if (titles[title] < count) say_(Trimmed(title) + " closed" + FieldClosed() + ".");
+    if (titles[title] >= count) continue;
+    say_(Trimmed(title) + " closed" + FieldClosed() + ".");
+    if (field_open_ && run_closed_) run_closed_(TypedCommand);
   }
   std::map<std::string, int> seen;
   std::vector<const ScreenLabel*> came_titles, came;

@@ -48,6 +48,12 @@ class Announcer {
     bool clock = false;
   };
   std::vector<Target> TaskbarTargets() const;
+  // Calls `closed` each time the window holding the Run field closes, with the name the field
+  // kept ("" after Escape, or when nothing was typed), after its announcement: the hosts' sign
+  // that the dialog is done with the name.
+  void WhenRunCloses(std::function<void(const std::string& kept)> closed) {
+    run_closed_ = std::move(closed);
+  }
   // Says an announcement of the host's own (a key's answer, why the desktop starts again) into
   // the stream.
   void Tell(const std::string& said) { say_(said); }
@@ -61,6 +67,7 @@ class Announcer {
   std::string FieldClosed() const;
 
   Say say_;
+  std::function<void(const std::string&)> run_closed_;
   ScreenText screen_;
   bool started_ = false;
   bool reported_ = false;

@@ -200,7 +200,8 @@ constexpr std::array kStatuses = {
                "keys or a signal, or when the script runs out"},
     ExitStatus{1, "after an error report (a kiosk starts afresh instead)"},
     ExitStatus{2, "a bad command line or script, or no data directory"},
-    ExitStatus{3, "when an expect line found the screen different"},
+    ExitStatus{3, "when an expect line found the screen different, or an expect-start line "
+                  "another program"},
 };
 
 constexpr std::string_view kVersionLine = "desk16 " DESK16_VERSION;

@@ -32,7 +32,8 @@ long long ReadingMs(const platform::ClockReading& r) {
 bool EndsStartUp(const ScriptLine& line) {
   return std::holds_alternative<WaitStep>(line.step) ||
          std::holds_alternative<ShotStep>(line.step) ||
-         std::holds_alternative<ExpectStep>(line.step);
+         std::holds_alternative<ExpectStep>(line.step) ||
+         std::holds_alternative<ExpectStartStep>(line.step);
 }
 
 }  // namespace
@@ -120,6 +121,9 @@ bool HeadlessHost::RunLine(const ScriptLine& line) {
                         },
                         [&](const ExpectStep& step) {
                           return options_.watch_only || Expect(step, line.number);
+                        },
+                        [&](const ExpectStartStep& step) {
+                          return options_.watch_only || ExpectStart(step, line.number);
                         },
                     },
                     line.step);

@@ -11,12 +11,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/frame/frame.h"
+#include "host/programs/table.h"
 #include "host/script/film_options.h"
 #include "host/script/script.h"
 #include "platform/clock.h"
@@ -76,6 +79,13 @@ class HeadlessHost : public platform::HostPort {
   // True once the run has said that its film ends early.
   bool film_failure_said() const { return film_failure_said_; }
 
+  // The programs tables the script's `expect-start` lines name, read before the run, by the name
+  // the script gives each.
+  using Tables = std::map<std::filesystem::path, programs::Table>;
+  void CheckStartsWith(const Tables* tables) { tables_ = tables; }
+  // The Run dialog closed keeping `kept` (host/access/announcer.h): what `expect-start` checks.
+  void RunClosed(const std::string& kept) { run_kept_ = kept; }
+
   // Films every picture of the run, at the polls, from the first on; `name` is how messages
   // call the file.
   void FilmTo(Film* film, std::string name) {
@@ -88,6 +98,7 @@ class HeadlessHost : public platform::HostPort {
   bool RunLine(const ScriptLine& line);
   bool Shoot(const ShotStep& shot);
   bool Expect(const ExpectStep& expect, int line_number);
+  bool ExpectStart(const ExpectStartStep& expect, int line_number);
   bool Write(const std::filesystem::path& file, const std::vector<std::uint8_t>& pixels);
   void SetClock();
   void FilmPicture();
@@ -109,6 +120,9 @@ class HeadlessHost : public platform::HostPort {
   bool ended_ = false;
   bool shot_failed_ = false;
   bool expect_failed_ = false;
+  const Tables* tables_ = nullptr;
+  std::optional<std::string> run_kept_;  // since the last expect-start
+  int last_expect_start_ = 0;            // its line, or 0
   Film* film_ = nullptr;
   std::string film_name_;
   bool film_failure_said_ = false;

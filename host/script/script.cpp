@@ -224,6 +224,18 @@ std::string ParseExpect(const LineContext& line) {
   return "";
 }
 
+// expect-start TABLE [NAME]: NAME is the rest of the line, as a name in the table may hold blanks.
+std::string ParseExpectStart(const LineContext& line) {
+  std::string_view name = line.rest;
+  while (!name.empty() && IsBlank(name.front())) name.remove_prefix(1);
+  name.remove_prefix(std::min(name.size(), line.words[1].size()));
+  while (!name.empty() && IsBlank(name.front())) name.remove_prefix(1);
+  while (!name.empty() && IsBlank(name.back())) name.remove_suffix(1);
+  if (name.size() > 36) return "the name is longer than the 36 characters the Run field holds";
+  line.Add(ExpectStartStep{std::filesystem::path(std::string(line.words[1])), std::string(name)});
+  return "";
+}
+
 struct Command {
   std::string_view name;
   std::size_t min_words, max_words;  // counting the command word
@@ -233,7 +245,7 @@ struct Command {
 
 constexpr std::size_t kAnyNumber = static_cast<std::size_t>(-1);
 
-constexpr std::array<Command, 10> kCommands = {{
+constexpr std::array<Command, 11> kCommands = {{
     {"clock", 3, 3, "clock HH:MM:SS.hh MM-DD-YYYY", ParseClock},
     {"move", 3, 3, "move X Y", ParseMoveLine},
     {"press", 2, 2, "press left|right|middle", ParsePress},
@@ -244,6 +256,7 @@ constexpr std::array<Command, 10> kCommands = {{
     {"wait", 2, 2, "wait MS", ParseWait},
     {"shot", 2, 3, "shot FILE [pointer]", ParseShot},
     {"expect", 2, 7, "expect FILE [X1 Y1 X2 Y2] [pointer]", ParseExpect},
+    {"expect-start", 2, kAnyNumber, "expect-start TABLE [NAME]", ParseExpectStart},
 }};
 
 // Control bytes other than tab make a line that is not text; a carriage return is allowed only

@@ -1,9 +1,10 @@
 // The steps a headless script is made of, and the limits of its language. `click` and `type` stand
-// for several steps each; the host runs only the seven kinds below.
+// for several steps each; the host runs only the eight kinds below.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <variant>
 
 #include "platform/clock.h"
@@ -42,8 +43,15 @@ struct ExpectStep {
   bool pointer = false;
 };
 
-using Step =
-    std::variant<ClockStep, MoveStep, ButtonStep, KeyStep, WaitStep, ShotStep, ExpectStep>;
+// What the Run dialog's last closing would have started from a programs table
+// (host/programs/table.h): the entry `name`, or nothing when `name` is empty.
+struct ExpectStartStep {
+  std::filesystem::path table;  // as written in the script
+  std::string name;
+};
+
+using Step = std::variant<ClockStep, MoveStep, ButtonStep, KeyStep, WaitStep, ShotStep,
+                          ExpectStep, ExpectStartStep>;
 
 // One handler for each kind of step, for std::visit over a Step.
 template <class... Handlers>

@@ -114,6 +114,11 @@ void Script::Add(int number, const Step& step) {
                      for (int corner : {s.box.x1, s.box.y1, s.box.x2, s.box.y2}) PutNumber(corner);
                    }
                  },
+                 [&](const ExpectStartStep& s) {
+                   Begin(kExpectStart, number);
+                   PutText(s.table.native());
+                   PutText(s.name);
+                 },
              },
              step);
 }
@@ -181,6 +186,16 @@ bool Script::Next(Cursor& cursor, ScriptLine& line) const {
         for (int* corner : {&expect.box.x1, &expect.box.y1, &expect.box.x2, &expect.box.y2})
           *corner = static_cast<int>(NumberAt(i));
       }
+      line.step = std::move(expect);
+      break;
+    }
+    case kExpectStart: {
+      ExpectStartStep expect;
+      std::string table(NumberAt(i), '\0');
+      for (char& c : table) c = static_cast<char>(At(i++));
+      expect.table = std::filesystem::path(std::move(table));
+      expect.name.resize(NumberAt(i));
+      for (char& c : expect.name) c = static_cast<char>(At(i++));
       line.step = std::move(expect);
       break;
     }

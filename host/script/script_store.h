@@ -38,7 +38,8 @@ class Script {
   Script Copy() const;
 
  private:
-  enum Kind : std::uint8_t { kClock, kMove, kButton, kKey, kWait, kShot, kExpect, kClick, kType };
+  enum Kind : std::uint8_t { kClock, kMove, kButton, kKey, kWait, kShot, kExpect, kClick, kType,
+                             kExpectStart };
   static constexpr std::size_t kBlockBits = 16;  // held in blocks, so growing never copies
 
   void Begin(Kind kind, int number);

@@ -89,6 +89,30 @@ bool HeadlessHost::Expect(const ExpectStep& expect, int line_number) {
   return false;
 }
 
+// Checks what the Run dialog's last closing would have started against the line; a mismatch, or
+// no closing since the last such line, ends the run (status 3, as for `expect`).
+bool HeadlessHost::ExpectStart(const ExpectStartStep& expect, int line_number) {
+  const std::string where = "desk16: script line " + std::to_string(line_number) + ": ";
+  const programs::Table& table = tables_->at(expect.table);
+  const std::optional<std::string> kept = std::exchange(run_kept_, std::nullopt);
+  const int since = std::exchange(last_expect_start_, line_number);
+  if (!kept) {
+    *err_ << where << "the Run dialog has not closed since "
+          << (since == 0 ? std::string("the script began") : "line " + std::to_string(since))
+          << "\n";
+    expect_failed_ = true;
+    return false;
+  }
+  const programs::Program* started = table.Find(*kept);
+  const programs::Program* wanted = expect.name.empty() ? nullptr : table.Find(expect.name);
+  if (started == wanted) return true;
+  const auto named = [](const programs::Program* p) { return p ? Shown(p->name) : "nothing"; };
+  *err_ << where << "the Run dialog kept \"" << Shown(*kept) << "\", which starts "
+        << named(started) << ", not " << named(wanted) << "\n";
+  expect_failed_ = true;
+  return false;
+}
+
 // The picture as the poll is answered goes to the film when it may have changed: the screen or
 // the pointer moved on since the last one filmed. The film's frame is kept composed, and only
 // what changed is composed again: the video's changed box and the pointer's old and new places.
@@ -155,12 +179,44 @@ bool CheckExpectedFiles(const Script& script, const std::filesystem::path& base,
   return true;
 }
 
+// Every programs table an `expect-start` line names must be read whole before anything runs, and
+// the name the line expects must be in it.
+bool ReadStartTables(const Script& script, const std::filesystem::path& base,
+                     HeadlessHost::Tables& tables, std::ostream& err) {
+  Script::Cursor cursor;
+  for (ScriptLine line; script.Next(cursor, line);) {
+    const auto* expect = std::get_if<ExpectStartStep>(&line.step);
+    if (expect == nullptr) continue;
+    const std::string where = "desk16: script line " + std::to_string(line.number) + ": ";
+    std::string error;
+    std::filesystem::path placed;
+    if (!tables.contains(expect->table)) {
+      std::optional<programs::Table> table;
+      if (Place(base, expect->table, placed, error)) table = programs::Table::Read(placed, error);
+      if (!table) {
+        err << where << error << "\n";
+        return false;
+      }
+      tables.emplace(expect->table, std::move(*table));
+    }
+    if (!expect->name.empty() && tables.at(expect->table).Find(expect->name) == nullptr) {
+      err << where << Shown(expect->name) << " is not a name in the programs table "
+          << Shown(expect->table.string()) << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunHeadlessScript(Script script, std::ostream& err, const std::filesystem::path& shot_base,
                       const HeadlessOptions& options) {
   if (!options.update_expected && !CheckExpectedFiles(script, shot_base, err)) return 2;
+  HeadlessHost::Tables tables;
+  if (!ReadStartTables(script, shot_base, tables, err)) return 2;
   HeadlessHost headless(std::move(script), shot_base, err, options);
+  headless.CheckStartsWith(&tables);
   Film film(options.film_options);
   if (!options.film.empty()) {
     std::string error;
@@ -172,10 +228,12 @@ int RunHeadlessScript(Script script, std::ostream& err, const std::filesystem::p
   }
   if (options.run_files != nullptr && !options.run_files->Keep(err)) return 2;
   std::optional<Announcer> announcer;
-  if (options.transcript != nullptr) {
+  if (options.transcript != nullptr || !tables.empty()) {
     announcer.emplace([&options, &err](const std::string& said) {
-      options.transcript->Say(said, err);
+      if (options.transcript != nullptr) options.transcript->Say(said, err);
     });
+    if (!tables.empty())
+      announcer->WhenRunCloses([&headless](const std::string& kept) { headless.RunClosed(kept); });
   }
   int status = RunDesktop(headless, [&headless] { headless.Start(); },
                           announcer ? &*announcer : nullptr);

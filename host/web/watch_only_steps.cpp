@@ -8,6 +8,7 @@ namespace host {
 
 bool HeadlessHost::Shoot(const ShotStep&) { return true; }
 bool HeadlessHost::Expect(const ExpectStep&, int) { return true; }
+bool HeadlessHost::ExpectStart(const ExpectStartStep&, int) { return true; }
 void HeadlessHost::FilmPicture() {}
 
 }  // namespace host
