@@ -3,9 +3,18 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "host/access/speech_file.h"
 #include "host/access/voice.h"
 
 namespace host {
+namespace {
+
+long long MsSince(std::chrono::steady_clock::time_point start,
+                  std::chrono::steady_clock::time_point at) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(at - start).count();
+}
+
+}  // namespace
 
 std::optional<std::string> Speech::TestLog() {
   const char* log = std::getenv("DESK16_SPEECH_LOG");
@@ -13,7 +22,9 @@ std::optional<std::string> Speech::TestLog() {
   return std::string(log);
 }
 
-Speech::Speech(Voice& voice, SoundOut* out) : voice_(voice), out_(out), log_(TestLog()) {
+Speech::Speech(Voice& voice, SoundOut* out, SpeechFile* file,
+               std::chrono::steady_clock::time_point start, std::ostream& err)
+    : voice_(voice), out_(out), file_(file), start_(start), err_(err), log_(TestLog()) {
   thread_ = std::thread([this] { Speak(); });
 }
 
@@ -29,12 +40,17 @@ Speech::~Speech() {
   thread_.join();
 }
 
+// Past the newest few, an announcement is no longer to be heard; without a file it is dropped.
 void Speech::Say(const std::string& text) {
   {
     std::lock_guard lock(mutex_);
     if (stopping_ || finishing_) return;
-    waiting_.push_back({text, std::chrono::steady_clock::now()});
-    while (waiting_.size() > kMostWaiting) waiting_.pop_front();
+    waiting_.push_back({text, std::chrono::steady_clock::now(), Heard()});
+    std::size_t to_hear = 0;
+    for (auto it = waiting_.rbegin(); it != waiting_.rend(); ++it) {
+      if (it->heard && ++to_hear > kMostWaiting) it->heard = false;
+    }
+    if (file_ == nullptr) std::erase_if(waiting_, [](const Waiting& w) { return !w.heard; });
   }
   wake_.notify_one();
 }
@@ -46,7 +62,7 @@ void Speech::Finish() {
   wake_.notify_one();
   const auto give_up = std::chrono::steady_clock::now() + kStaleAfter;
   if (!done_.wait_until(lock, give_up, [this] { return waiting_.empty() && !busy_; })) {
-    silent_ = true;
+    silent_ = true;  // the rest goes to the file only
     lock.unlock();
     if (out_ != nullptr) out_->Cut();
     lock.lock();
@@ -55,6 +71,7 @@ void Speech::Finish() {
   wake_.notify_one();
   lock.unlock();
   thread_.join();
+  if (file_ != nullptr) file_->Finish(MsSince(start_, std::chrono::steady_clock::now()), err_);
 }
 
 void Speech::Speak() {
@@ -64,10 +81,11 @@ void Speech::Speak() {
       std::unique_lock lock(mutex_);
       done_.notify_all();
       wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
-      if (stopping_) return;
+      if (waiting_.empty()) return;  // stopping, with nothing left for the file
       next = std::move(waiting_.front());
       waiting_.pop_front();
-      if (silent_ || std::chrono::steady_clock::now() - next.since > kStaleAfter) continue;
+      const bool stale = std::chrono::steady_clock::now() - next.since > kStaleAfter;
+      next.heard = next.heard && !stale && !silent_ && !stopping_;
       busy_ = true;
     }
     Spoken(next);
@@ -76,10 +94,12 @@ void Speech::Speak() {
   }
 }
 
-// One announcement: its sound made, then heard.
+// One announcement: its sound made once, written to the file at the moment it was said, and
+// heard unless it went stale.
 void Speech::Spoken(const Waiting& next) {
   const std::vector<std::int16_t> samples = voice_.Sound(next.text);
-  if (samples.empty()) return;
+  if (file_ != nullptr) file_->Add(MsSince(start_, next.since), samples, err_);
+  if (!next.heard || samples.empty()) return;
   if (out_ != nullptr) out_->Play(samples);
   if (log_) std::ofstream(*log_, std::ios::app) << next.text << "\n";
 }

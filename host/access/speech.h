@@ -1,8 +1,9 @@
-// --speak: the announcements (host/access/announcer.h) spoken by the voice
-// (host/access/voice.h), heard through the host's sound device. A thread of its own speaks, so
-// a poll never waits on speech: Say only puts the text in a queue. What is stale is dropped:
-// when the screen moves on faster than speech keeps up, only the newest few announcements wait,
-// and one that has waited too long is not played at all.
+// --speak and --speak-to in the window: the announcements (host/access/announcer.h) spoken by
+// the voice (host/access/voice.h), heard through the host's sound device and written to the
+// speech file (host/access/speech_file.h). A thread of its own speaks, so a poll never waits on
+// speech: Say only puts the text in a queue. What is stale is not heard: when the screen moves
+// on faster than speech keeps up, only the newest few announcements wait to be heard, and one
+// that has waited too long is not played at all; the file still gets every one.
 //
 // For tests, DESK16_SPEECH_LOG=FILE stands in for the sound device: no device is opened, and
 // each text that would have been heard is appended to FILE, one a line, once its sound is made.
@@ -21,6 +22,7 @@
 
 namespace host {
 
+class SpeechFile;
 class Voice;
 
 // Where spoken sound is heard: the window's sound device (host/window/sound.h).
@@ -37,14 +39,17 @@ class SoundOut {
 class Speech {
  public:
   // Speaks with the started `voice` to `out` (nullptr: heard nowhere, unless the test log stands
-  // in).
-  Speech(Voice& voice, SoundOut* out);
+  // in) and into `file` (nullptr: none); `start` is the moment the file's time line counts from.
+  // `err` gets the file's one failure line.
+  Speech(Voice& voice, SoundOut* out, SpeechFile* file, std::chrono::steady_clock::time_point start,
+         std::ostream& err);
   ~Speech();  // stops at once: what waits is dropped, what is being heard is cut off
   Speech(const Speech&) = delete;
   Speech& operator=(const Speech&) = delete;
 
   void Say(const std::string& text);
-  // The run is over: what waits is heard, for at most kStaleAfter more.
+  // The run is over: what waits is heard (for at most kStaleAfter more) and all of it written,
+  // then the file is finished at this moment.
   void Finish();
 
   // The test log's file (DESK16_SPEECH_LOG), when one is set.
@@ -59,12 +64,17 @@ class Speech {
   struct Waiting {
     std::string text;
     std::chrono::steady_clock::time_point since;
+    bool heard = true;  // false: for the file only
   };
   void Speak();
   void Spoken(const Waiting& next);
+  bool Heard() const { return out_ != nullptr || log_.has_value(); }
 
   Voice& voice_;
   SoundOut* out_;
+  SpeechFile* file_;
+  std::chrono::steady_clock::time_point start_;
+  std::ostream& err_;
   std::optional<std::string> log_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;

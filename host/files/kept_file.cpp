@@ -93,6 +93,21 @@ bool KeptFile::Append(std::string_view piece, std::string_view tail, std::string
   return true;
 }
 
+bool KeptFile::Rewrite(std::int64_t at, std::string_view bytes, std::string& error) {
+  if (file_ == files::kNoHandle || failed_) {
+    error = "the file is no longer being written";
+    return false;
+  }
+  if (at < 0 || at + static_cast<std::int64_t>(bytes.size()) > end_) {
+    failed_ = true;
+    error = "a rewrite past what was written";
+    return false;
+  }
+  if (files::WriteAt(file_, at, bytes, error)) return true;
+  failed_ = true;
+  return false;
+}
+
 // Back to the file as it was: the old tail (those bytes are on the disk already, so this needs no
 // new space), and nothing after it.
 bool KeptFile::Restore(std::string& error) {

@@ -49,6 +49,10 @@ class KeptFile {
   // file is put back as it was before the call and false is returned with the reason; after that
   // every call fails at once.
   bool Append(std::string_view piece, std::string_view tail, std::string& error);
+  // Writes `bytes` over what the file already holds from `at` (a header's counts, brought up to
+  // the pieces appended), the file's size unchanged: a reader finds the earlier count or the new
+  // one, each true of the file as it then stands. A failure is as Append's.
+  bool Rewrite(std::int64_t at, std::string_view bytes, std::string& error);
 
   // The file, flushed to the disk, takes its name. Until then it is only beside it.
   bool Keep(std::string& error);

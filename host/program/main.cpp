@@ -24,6 +24,7 @@
 #include "host/files/pictures_dir.h"
 #include "host/files/run_files.h"
 #include "host/live/recorder.h"
+#include "host/access/speech_file.h"
 #include "host/access/transcript.h"
 #include "host/access/voice.h"
 #include "host/window/window.h"
@@ -59,17 +60,34 @@ int ReadShownScript(const std::optional<std::string>& given,
   return 0;
 }
 
-// The voice, when speech is asked for. Without espeak-ng, --speak says so in one line and the
-// desktop starts silent. True when the voice has started.
-bool StartSpeech(const host::Options& options, host::Voice& voice) {
-  if (!options.speak) return false;
+// The voice, when speech is asked for, and the speech file, made beside its name. Without
+// espeak-ng, --speak says so in one line and the desktop starts silent; --speak-to, whose file
+// cannot be made, is a failure. 0, or the status to end with; `started` tells whether the voice
+// has started.
+int StartSpeech(const host::Options& options, const std::filesystem::path& started_in,
+                host::Voice& voice, host::SpeechFile& file, bool& started) {
+  started = false;
+  if (!options.speak && !options.speak_to) return 0;
   host::VoiceSettings settings;
   std::string error;
   if (!voice.Start(settings, error)) {
+    if (options.speak_to) {
+      return Fail("cannot speak to " + host::Shown(*options.speak_to) + ": " + host::Shown(error));
+    }
     std::cerr << "desk16: cannot speak: " << error << "; the desktop starts silent\n";
-    return false;
+    return 0;
   }
-  return true;
+  started = true;
+  if (!options.speak_to) return 0;
+  const std::filesystem::path path = std::filesystem::path(*options.speak_to).is_relative()
+                                         ? started_in / *options.speak_to
+                                         : std::filesystem::path(*options.speak_to);
+  if ((started_in.empty() && path.is_relative()) || !file.Open(path, voice.sample_rate(), error)) {
+    if (error.empty()) error = "the directory desk16 was started in is gone";
+    return Fail("cannot write the speech " + host::Shown(*options.speak_to) + ": " + error);
+  }
+  file.name = *options.speak_to;
+  return 0;
 }
 
 }  // namespace
@@ -113,7 +131,12 @@ int main(int argc, char** argv) {
   }
   host::Transcript* transcribed = options.transcript ? &transcript : nullptr;
   host::Voice voice;
-  const bool voiced = StartSpeech(options, voice);
+  host::SpeechFile speech_file;
+  bool voiced = false;
+  if (int status = StartSpeech(options, started_in, voice, speech_file, voiced)) return status;
+  if (options.speak_to) {
+    run_files.Add(speech_file.file(), "the speech " + host::Shown(*options.speak_to));
+  }
   if (options.data) {
     std::filesystem::current_path(*options.data, code);
     if (code) {
@@ -135,6 +158,8 @@ int main(int argc, char** argv) {
     if (options.film) headless.film = *options.film;
     headless.film_options.every_picture = options.film_every_picture;
     headless.transcript = transcribed;
+    headless.voice = voiced ? &voice : nullptr;
+    headless.speech_file = options.speak_to ? &speech_file : nullptr;
     headless.run_files = &run_files;
     return run_files.Finish(
         host::RunHeadlessScript(std::move(script), std::cerr, started_in, headless), std::cerr);
@@ -149,6 +174,7 @@ int main(int argc, char** argv) {
   window.keyboard_pointer = options.keyboard_pointer;
   window.speak = options.speak;
   window.voice = voiced ? &voice : nullptr;
+  window.speech_file = options.speak_to ? &speech_file : nullptr;
   window.started = started;
   window.started_in = started_in;
   // Everything the window is to write is checked before it opens.

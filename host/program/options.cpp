@@ -74,6 +74,7 @@ constexpr std::string_view kPlayMissing = "--play needs a file";
 constexpr std::string_view kShotDirMissing = "--shot-dir needs a directory";
 constexpr std::string_view kTranscriptMissing = "--transcript needs a file";
 constexpr std::string_view kFilmMissing = "--film needs a file name (OUT.gif)";
+constexpr std::string_view kSpeakToMissing = "--speak-to needs a file name (OUT.wav)";
 
 constexpr std::string_view kCaptureOnlyInTheWindow =
     "--record, --play and --shot-dir are for the window, not --headless";
@@ -164,6 +165,12 @@ constexpr std::array kOptions = {
                 "when the screen moves on; without espeak-ng or a sound device one line says so "
                 "and the desktop starts silent",
                 SetFlag<&Options::speak>},
+    OptionEntry{"--speak-to", "", "FILE.wav", OptionForm::kAny,
+                "write what is spoken (as --speak speaks it, nothing dropped) to FILE.wav, a WAV "
+                "file on the run's own time line: each announcement at the moment it is made "
+                "(headless, by the script's virtual clock, so the same script always gives the "
+                "same file), silence between, to the end of the run; needs espeak-ng",
+                SetText<&Options::speak_to, kSpeakToMissing>},
     OptionEntry{"--headless", "", "", OptionForm::kHeadless,
                 "run without a window, the input from SCRIPT (a file, or - for standard input); "
                 "shots are written relative to the directory desk16 was started in",

@@ -37,6 +37,7 @@ struct Options {
   std::optional<std::string> demo;
   bool forget = false;
   bool speak = false;
+  std::optional<std::string> speak_to;
   std::optional<std::string> script;
 };
 

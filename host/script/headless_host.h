@@ -29,7 +29,9 @@ namespace host {
 
 class Film;
 class RunFiles;
+class SpeechFile;
 class Transcript;
+class Voice;
 
 struct HeadlessOptions {
   // `expect` lines write their files (the screen as it is then) instead of comparing.
@@ -44,6 +46,10 @@ struct HeadlessOptions {
   FilmOptions film_options;
   // Where the run's announcements go (host/access/announcer.h); nullptr for none.
   Transcript* transcript = nullptr;
+  // The announcements spoken by `voice` (started) into `speech_file`, by the virtual clock
+  // (host/access/speech_file.h); nullptr for none.
+  Voice* voice = nullptr;
+  SpeechFile* speech_file = nullptr;
   // The files the command line asked for, put in their names once the expected screens are read
   // and the film is open (host/files/run_files.h); nullptr for none.
   RunFiles* run_files = nullptr;

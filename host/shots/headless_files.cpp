@@ -18,7 +18,9 @@
 #include "host/shots/png.h"
 #include "host/files/run_files.h"
 #include "host/run/run.h"
+#include "host/access/speech_file.h"
 #include "host/access/transcript.h"
+#include "host/access/voice.h"
 
 namespace host {
 namespace {
@@ -228,15 +230,18 @@ int RunHeadlessScript(Script script, std::ostream& err, const std::filesystem::p
   }
   if (options.run_files != nullptr && !options.run_files->Keep(err)) return 2;
   std::optional<Announcer> announcer;
-  if (options.transcript != nullptr || !tables.empty()) {
-    announcer.emplace([&options, &err](const std::string& said) {
+  const bool spoken = options.voice != nullptr && options.speech_file != nullptr;
+  if (options.transcript != nullptr || spoken || !tables.empty()) {
+    announcer.emplace([&options, &err, &headless, spoken](const std::string& said) {
       if (options.transcript != nullptr) options.transcript->Say(said, err);
+      if (spoken) options.speech_file->Add(headless.virtual_ms(), options.voice->Sound(said), err);
     });
     if (!tables.empty())
       announcer->WhenRunCloses([&headless](const std::string& kept) { headless.RunClosed(kept); });
   }
   int status = RunDesktop(headless, [&headless] { headless.Start(); },
                           announcer ? &*announcer : nullptr);
+  if (spoken) options.speech_file->Finish(headless.virtual_ms(), err);
   if (film.is_open() && !film.Finish(headless.virtual_ms()) && !headless.film_failure_said()) {
     err << FilmEndsEarly(options.film.string(), film) << "\n";
   }

@@ -25,8 +25,8 @@ namespace {
 constexpr const char* kNoDisplay =
     "desk16: no display available; run it under xvfb-run, or use --headless SCRIPT";
 
-// Speech heard through the sound device. A device that cannot be opened leaves the desktop
-// silent, and says so once.
+// Speech heard through the sound device and written to the speech file. A device that cannot
+// be opened leaves the desktop silent, and says so once; the file is written all the same.
 void StartSpeech(const WindowOptions& options, std::ostream& err, std::optional<SdlSound>& sound,
                  std::optional<Speech>& speech) {
   if (options.voice == nullptr) return;
@@ -39,7 +39,10 @@ void StartSpeech(const WindowOptions& options, std::ostream& err, std::optional<
       sound.reset();
     }
   }
-  if (sound || (options.speak && logged)) speech.emplace(*options.voice, sound ? &*sound : nullptr);
+  if (sound || options.speech_file != nullptr || (options.speak && logged)) {
+    speech.emplace(*options.voice, sound ? &*sound : nullptr, options.speech_file,
+                   options.started, err);
+  }
 }
 
 }  // namespace

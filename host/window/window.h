@@ -16,6 +16,7 @@ namespace host {
 
 class KeptFile;
 class RunFiles;
+class SpeechFile;
 class Transcript;
 class Voice;
 
@@ -53,9 +54,11 @@ struct WindowOptions {
   // it).
   bool forget = false;
   // The announcements spoken by `voice` (started; nullptr: espeak-ng could not start)
-  // (host/access/speech.h), heard through the sound device with `speak`.
+  // (host/access/speech.h): heard through the sound device with `speak`, written to
+  // `speech_file` (nullptr: none).
   bool speak = false;
   Voice* voice = nullptr;
+  SpeechFile* speech_file = nullptr;
   // The files the command line asked for, put in their names once the window is open
   // (host/files/run_files.h); nullptr for none.
   RunFiles* run_files = nullptr;

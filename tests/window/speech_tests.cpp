@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/wav_reader.h"
 #include "tests/window/window_fixture.h"
 
 namespace window_test {
@@ -88,6 +89,23 @@ TEST_F(SpeechTest, WithoutASoundDeviceOneLineSaysSoAndTheDesktopGoesOnSilently) 
   EXPECT_TRUE(errors.ends_with("; the desktop starts silent\n")) << errors;
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
   EXPECT_TRUE(ReadFile(dir_.path() / "said.txt").ends_with("\nDesk16 shut down.\n"));
+}
+
+// In the window too, what is said goes to the file on the run's time line, the words said last
+// (Shutdown's) included, though no sound device is opened for it.
+TEST_F(SpeechTest, SpeechToAFileInTheWindow) {
+  const std::string wav = (dir_.path() / "said.wav").string();
+  StartWindow({"--scale", "1", "--speak-to", wav, "--transcript", (dir_.path() / "said.txt").string()},
+              DataDir());
+  ASSERT_TRUE(WaitForLine("said.txt", "Taskbar: Run, Programs, Control Panel, Shutdown."));
+  Xdo({"mousemove", "--window", std::to_string(window_), "300", "467", "click", "1"});
+  EXPECT_EQ(ExitStatus(), 0);
+  EXPECT_EQ(Desk16Errors(), "");
+  const Wav said = ReadWav(wav);
+  EXPECT_GT(said.Loudest(0, 2000), 1000);
+  // The start-up's three announcements and Shutdown's, one after another.
+  EXPECT_GT(said.ms(), 5000);
+  EXPECT_GT(said.Loudest(said.ms() - 300, said.ms()), 0) << "it ends as the last words do";
 }
 
 }  // namespace
