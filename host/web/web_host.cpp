@@ -104,6 +104,7 @@ class WebHost : public platform::HostPort {
   PointerQueue pointer_queue_;
   KeyQueue keys_;
   int buttons_ = 0;
+  int queued_x_ = -1, queued_y_ = -1;  // the position last given to the pointer queue
   Seen seen_at_last_poll_;
   std::uint64_t driver_calls_at_last_poll_ = 0;
   bool keys_wanted_ = false;
@@ -129,6 +130,7 @@ void WebHost::Begin() {
   pointer_queue_ = PointerQueue();
   keys_.Clear();
   buttons_ = 0;
+  queued_x_ = queued_y_ = -1;
   seen_at_last_poll_ = SeenNow();
   driver_calls_at_last_poll_ = 0;
   keys_wanted_ = false;
@@ -230,6 +232,7 @@ bool WebHost::PlayPoll() {
   pointer_queue_ = PointerQueue();
   keys_.Clear();
   buttons_ = 0;
+  queued_x_ = queued_y_ = -1;
   platform::TheMachine().clock().Set(clock_.Now());
   PresentIfChanged();
   Capture();
@@ -295,10 +298,18 @@ void WebHost::PresentIfChanged() {
 
 void WebHost::Pointer(int x, int y, int buttons) {
   if (!running_ || player_) return;
-  pointer_queue_.Move(x, y);
+  // A move to where the pointer was last sent is none: it would only keep the page awake.
+  const bool moved = x != queued_x_ || y != queued_y_;
+  if (moved) {
+    queued_x_ = x;
+    queued_y_ = y;
+    pointer_queue_.Move(x, y);
+  }
   if (buttons != buttons_) {
     buttons_ = buttons;
     pointer_queue_.Buttons(buttons_);
+  } else if (!moved) {
+    return;
   }
   page::WakeUp();
 }
@@ -347,7 +358,9 @@ bool WebHost::PointerKey(std::string_view key, bool shift, bool repeat) {
     return false;
   }
   if (repeat) return true;  // a key held down does its work once
-  keyboard_pointer_->Do(command, pointer_queue_, buttons_);
+  if (keyboard_pointer_->Do(command, pointer_queue_, buttons_)) {
+    queued_x_ = queued_y_ = -1;  // the next move of the real pointer is news again
+  }
   page::WakeUp();
   return true;
 }
