@@ -48,6 +48,13 @@ Seen SeenNow() {
   return {machine.mouse().generation(), machine.keyboard().taken()};
 }
 
+// What a present looks at: the real changes of the screen (not passes that drew the same pixels
+// again) and the pointer.
+struct Shown {
+  std::uint64_t screen_changes = 0, pointer = 0;
+  bool operator==(const Shown&) const = default;
+};
+
 std::array<std::uint32_t, 16> RgbaPalette() {
   std::array<std::uint32_t, 16> rgba{};
   for (std::size_t i = 0; i < rgba.size(); ++i) {
@@ -89,6 +96,8 @@ class WebHost : public platform::HostPort {
 
  private:
   bool HandOver();
+  bool ScreenChanged();
+  Shown ShownNow();
   void PresentIfChanged();
   void Capture();
   std::string CaptureName() const;
@@ -110,7 +119,9 @@ class WebHost : public platform::HostPort {
   bool keys_wanted_ = false;
   KeyboardPointer* keyboard_pointer_ = nullptr;
   ScreenAtPoll screen_at_last_poll_;
+  std::uint64_t screen_changes_ = 0;
   LastShown last_shown_;
+  Shown shown_at_present_;
   double slice_start_ms_ = 0;
   std::array<std::uint32_t, 16> palette_ = RgbaPalette();
   // The frame as colour indices, then as the canvas's pixels: each is written whole before it
@@ -244,7 +255,7 @@ bool WebHost::Poll() {
   platform::Machine& machine = platform::TheMachine();
   if (recorder_) recorder_->BeginPoll();
   bool news = HandOver();
-  news = screen_at_last_poll_.Changed(machine.video()) || news;
+  news = ScreenChanged() || news;
   Seen now = SeenNow();
   news = news || now != seen_at_last_poll_;
   seen_at_last_poll_ = now;
@@ -285,8 +296,21 @@ bool WebHost::HandOver() {
   return handed;
 }
 
+bool WebHost::ScreenChanged() {
+  if (!screen_at_last_poll_.Changed(platform::TheMachine().video())) return false;
+  ++screen_changes_;
+  return true;
+}
+
+Shown WebHost::ShownNow() {
+  ScreenChanged();
+  return {screen_changes_, platform::TheMachine().mouse().generation()};
+}
+
+// A pass that drew the same pixels again moves the video memory's counter but leaves nothing to
+// present: the real changes since the last present decide.
 void WebHost::PresentIfChanged() {
-  if (!last_shown_.Changed()) return;
+  if (!last_shown_.Changed() || ShownNow() == shown_at_present_) return;
   const PictureState picture = PictureNow();
   ComposeFrame(composed_.get(), true);
   const std::uint8_t* indices = composed_.get();
@@ -294,6 +318,7 @@ void WebHost::PresentIfChanged() {
   for (std::size_t i = 0; i < kFramePixels; ++i) rgba[i] = palette_[indices[i] & 15];
   page::Present(frame_.get());
   last_shown_.Shown(picture);
+  shown_at_present_ = ShownNow();
 }
 
 void WebHost::Pointer(int x, int y, int buttons) {
