@@ -171,6 +171,7 @@ void SdlHost::Remember() {
 // known of the screen, the whole window to present, nobody at the desktop yet.
 void SdlHost::ResetForRun() {
   pointer_queue_ = PointerQueue();
+  keys_.Clear();
   buttons_ = 0;
   queued_x_ = queued_y_ = -1;
   screen_.Forget();
