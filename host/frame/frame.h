@@ -1,7 +1,8 @@
 // A frame: what a host shows of the machine at one moment, the video memory's 640x480 colour
 // indices with the mouse driver's pointer drawn over them where the driver shows it. The window,
 // the page and the shots all compose their frames here, and tell here whether the picture has
-// changed since they last showed it.
+// changed since they last showed it. (Whether the screen really changed since the last poll is
+// the live host's to tell: host/live/live_host.h.)
 #pragma once
 
 #include <algorithm>
@@ -88,33 +89,6 @@ class LastShown {
  private:
   PictureState picture_;
   bool known_ = false;
-};
-
-// The screen as the last poll saw it, for the hosts that rest while nothing happens. The desktop
-// may draw the same picture again on every pass (the Control Panel window while its button is
-// held): the video memory's change counter moves, but no pixel differs once the pass is over,
-// and that is no news. The pixels are compared only when the counter has moved.
-class ScreenAtPoll {
- public:
-  void Forget() { known_ = false; }
-  // True when the screen differs from what the last call saw.
-  bool Changed(const platform::Video& video) {
-    if (known_ && video.generation() == generation_) return false;
-    const std::uint8_t* pixels = video.pixels();
-    const bool changed = !known_ || video.graphics_mode() != graphics_ ||
-                         !std::equal(pixels, pixels + kFramePixels, pixels_.begin());
-    if (changed) std::copy(pixels, pixels + kFramePixels, pixels_.begin());
-    known_ = true;
-    generation_ = video.generation();
-    graphics_ = video.graphics_mode();
-    return changed;
-  }
-
- private:
-  bool known_ = false;
-  std::uint64_t generation_ = 0;
-  bool graphics_ = false;
-  std::vector<std::uint8_t> pixels_ = std::vector<std::uint8_t>(kFramePixels);
 };
 
 }  // namespace host

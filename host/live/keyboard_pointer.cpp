@@ -8,6 +8,16 @@
 
 namespace host {
 
+std::optional<PointerCommand> PointerCommandOnF(int number, bool shift) {
+  switch (number) {
+    case 2: return shift ? PointerCommand::kPrevious : PointerCommand::kNext;
+    case 3: return PointerCommand::kClick;
+    case 4: return PointerCommand::kHold;
+    case 8: return PointerCommand::kReadClock;
+    default: return std::nullopt;
+  }
+}
+
 bool KeyboardPointer::Do(PointerCommand command, PointerQueue& queue, int& buttons) {
   switch (command) {
     case PointerCommand::kNext:

@@ -19,6 +19,9 @@ class PointerQueue;
 
 enum class PointerCommand { kNext, kPrevious, kClick, kHold, kReadClock };
 
+// The command of function key F`number` (F2, Shift+F2, F3, F4, F8); nothing for any other key.
+std::optional<PointerCommand> PointerCommandOnF(int number, bool shift);
+
 class KeyboardPointer {
  public:
   explicit KeyboardPointer(Announcer& announcer) : announcer_(announcer) {}

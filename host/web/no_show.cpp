@@ -14,6 +14,6 @@ void PrepareShow(const char* url) {
   std::fputs(line.c_str(), stderr);
 }
 
-std::unique_ptr<Show> TakeShow() { return nullptr; }
+std::unique_ptr<Player> TakeShow() { return nullptr; }
 
 }  // namespace host::web

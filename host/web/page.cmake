@@ -37,7 +37,9 @@ add_library(desk16_web_host OBJECT ${WEB_SOURCES} ${CMAKE_SOURCE_DIR}/host/run/r
             ${CMAKE_SOURCE_DIR}/host/live/recorder.cpp
             ${CMAKE_SOURCE_DIR}/host/access/announcer.cpp ${CMAKE_SOURCE_DIR}/host/access/screen_text.cpp
             ${CMAKE_SOURCE_DIR}/host/script/script.cpp ${CMAKE_SOURCE_DIR}/host/script/script_store.cpp
-            ${CMAKE_SOURCE_DIR}/host/text/message_text.cpp ${CMAKE_SOURCE_DIR}/host/live/keyboard_pointer.cpp)
+            ${CMAKE_SOURCE_DIR}/host/text/message_text.cpp ${CMAKE_SOURCE_DIR}/host/live/keyboard_pointer.cpp
+            ${CMAKE_SOURCE_DIR}/host/live/live_host.cpp ${CMAKE_SOURCE_DIR}/host/live/live_stats.cpp
+            ${CMAKE_SOURCE_DIR}/host/live/idle_timer.cpp)
 target_link_libraries(desk16_web_host PUBLIC desk16_system)
 # The web host turns every frame into the canvas's pixels, a loop over the whole screen: built
 # for speed (-O2), which costs the program some 70 bytes.
@@ -101,9 +103,15 @@ set(PAGE_ASYNCIFY_REMOVE
     # The page's own work between polls: the recording, the screenshot, the keys queued, the
     # browser's events and the clock.
     host::Recorder* host::KeyQueue* host::web::*anonymous*namespace*::WebHost::Capture*
-    std::__2::__function::__func<host::web::*anonymous*namespace*::WebHost::HandOver*>*
+    std::__2::__function::__func<host::LiveHost::TakeInput*>*
     host::web::*anonymous*namespace*::OnKeyDown* host::web::*anonymous*namespace*::TheHost*
-    host::web::*anonymous*namespace*::PageClock* host::web::ClockParameter* desk16_*)
+    host::HostClock* host::web::ClockParameter* desk16_*
+    # The live host's work between rests: taking the input (the page's arrives by callbacks),
+    # presenting, the clock, what ends a run, and its making.
+    host::LiveHost::TakeInput* host::LiveHost::Present* host::LiveHost::SetClock*
+    host::LiveHost::EndsNow* host::LiveHost::MsToDue* host::LiveHost::TurnDue*
+    host::LiveHost::StartAfresh* host::LiveHost::LiveHost* host::ScreenAtPoll*
+    host::web::*anonymous*namespace*::WebHost::Start*)
 list(TRANSFORM PAGE_ASYNCIFY_REMOVE PREPEND "'")
 list(TRANSFORM PAGE_ASYNCIFY_REMOVE APPEND "'")
 string(JOIN "," PAGE_ASYNCIFY_REMOVE ${PAGE_ASYNCIFY_REMOVE})

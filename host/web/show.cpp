@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "host/live/played_script.h"
 #include "host/script/headless_host.h"
 
 namespace host::web {
@@ -28,24 +29,6 @@ EM_ASYNC_JS(int, FetchPlayedJs, (const char* url_ptr), {
     return 0;
   }
 });
-
-class ShownScript : public Show {
- public:
-  ShownScript(Script script, bool recording) : host_(std::move(script), Options(recording)) {}
-  void Start() override { host_.Start(); }
-  bool Poll() override { return host_.Poll(); }
-  long long pace_ms() const override { return host_.pace_ms(); }
-
- private:
-  static HeadlessOptions Options(bool recording) {
-    HeadlessOptions watch;
-    watch.watch_only = true;
-    watch.paced_by_clock = recording;
-    return watch;
-  }
-
-  HeadlessHost host_;
-};
 
 struct Prepared {
   Script script;
@@ -70,10 +53,10 @@ void PrepareShow(const char* url) {
   if (status == 0) ThePrepared() = std::move(prepared);
 }
 
-std::unique_ptr<Show> TakeShow() {
+std::unique_ptr<Player> TakeShow() {
   std::optional<Prepared>& prepared = ThePrepared();
   if (!prepared) return nullptr;
-  auto show = std::make_unique<ShownScript>(std::move(prepared->script), prepared->recording);
+  auto show = std::make_unique<PlayedScript>(std::move(prepared->script), prepared->recording);
   prepared.reset();
   return show;
 }

@@ -84,9 +84,10 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
       std::optional<Announcer> announcer;
       std::optional<KeyboardPointer> keyboard;
       std::string why_afresh;
+      LiveHost& live = window.live();
       for (;;) {
         if (options.transcript != nullptr || options.keyboard_pointer || speech) {
-          window.SetKeyboardPointer(nullptr);
+          live.SetKeyboardPointer(nullptr);
           keyboard.reset();
           announcer.emplace([&options, &err, &speech](const std::string& said) {
             if (options.transcript != nullptr) options.transcript->Say(said, err);
@@ -95,14 +96,15 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
         }
         if (options.keyboard_pointer) {
           keyboard.emplace(*announcer);
-          window.SetKeyboardPointer(&*keyboard);
+          live.SetKeyboardPointer(&*keyboard);
         }
-        status = RunDesktop(window, [&window] { window.BeforeStart(); },
+        status = RunDesktop(live, [&live] { live.BeforeStart(); },
                             announcer ? &*announcer : nullptr);
-        if (!window.StartAfresh(status, why_afresh)) break;
+        live.RunEnded();
+        if (!live.StartAfresh(status, why_afresh)) break;
         if (announcer) announcer->Tell(why_afresh);
       }
-      window.SetKeyboardPointer(nullptr);
+      live.SetKeyboardPointer(nullptr);
       // What was said last (Shutdown's) is heard before the program ends.
       if (speech) speech->Finish();
       window.Finish();
