@@ -34,7 +34,8 @@ std::string Describe(const host::Step& step) {
           },
           [](const host::WaitStep& s) { return "wait " + std::to_string(s.ms); },
           [](const host::ShotStep& s) {
-            return "shot " + s.file.string() + (s.pointer ? " pointer" : "");
+            return "shot " + s.file.string() + (s.pointer ? " pointer" : "") +
+                   (s.scale != 1 ? " scale " + std::to_string(s.scale) : "");
           },
           [](const host::ExpectStep& s) {
             const host::ScreenBox& b = s.box;
@@ -107,6 +108,8 @@ TEST(ScriptParse, EachKindOfLine) {
       {"wait 3600000", "wait 3600000"},
       {"shot out/a.png", "shot out/a.png"},
       {"shot a.png pointer", "shot a.png pointer"},
+      {"shot a.png scale 8", "shot a.png scale 8"},
+      {"shot a.png pointer scale 3", "shot a.png pointer scale 3"},
       {"expect a.png", "expect a.png 0 0 639 479"},
       {"expect a.png pointer", "expect a.png 0 0 639 479 pointer"},
       {"expect a.png 5 460 5 479", "expect a.png 5 460 5 479"},
@@ -200,8 +203,9 @@ TEST(ScriptParse, BadLinesNameTheirLineAndWhatIsWrong) {
       {"type", "script line 1: wrong number of words; expected: type TEXT"},
       {"type   ", "script line 1: wrong number of words; expected: type TEXT"},
       {"wait", "script line 1: wrong number of words; expected: wait MS"},
-      {"shot", "script line 1: wrong number of words; expected: shot FILE [pointer]"},
-      {"shot a b c", "script line 1: wrong number of words; expected: shot FILE [pointer]"},
+      {"shot", "script line 1: wrong number of words; expected: shot FILE [pointer] [scale N]"},
+      {"shot a pointer scale 2 x",
+       "script line 1: wrong number of words; expected: shot FILE [pointer] [scale N]"},
       {"clock 12:00:00.00",
        "script line 1: wrong number of words; expected: clock HH:MM:SS.hh MM-DD-YYYY"},
       {"move 1 x", "script line 1: 'x' is not a number"},
@@ -228,7 +232,12 @@ TEST(ScriptParse, BadLinesNameTheirLineAndWhatIsWrong) {
       {"press top", "script line 1: unknown button 'top' (left, right or middle)"},
       {"release Left", "script line 1: unknown button 'Left' (left, right or middle)"},
       {"shot a.png cursor",
-       "script line 1: unknown word 'cursor' after the file name (only 'pointer')"},
+       "script line 1: unknown word 'cursor' after the file name (pointer, then scale N)"},
+      {"shot a.png scale 2 pointer",
+       "script line 1: unknown word 'pointer' after the file name (pointer, then scale N)"},
+      {"shot a.png scale", "script line 1: 'scale' needs a number from 1 to 8"},
+      {"shot a.png pointer scale 9", "script line 1: '9' is out of range (1 to 8)"},
+      {"shot a.png scale 0", "script line 1: '0' is out of range (1 to 8)"},
       {"expect", "script line 1: wrong number of words; expected: expect FILE [X1 Y1 X2 Y2] [pointer]"},
       {"expect a.png 1 2 3",
        "script line 1: wrong number of words; expected: expect FILE [X1 Y1 X2 Y2] [pointer]"},

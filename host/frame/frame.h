@@ -18,6 +18,10 @@ namespace host {
 constexpr std::size_t kFramePixels =
     static_cast<std::size_t>(platform::kScreenWidth) * platform::kScreenHeight;
 
+// The largest N of a shot at a size, each frame pixel an N x N block of the picture (the scripts'
+// `shot FILE scale N`, the window's --shot-scale).
+constexpr int kLargestShotScale = 8;
+
 // Writes the frame the machine shows now into `frame` (kFramePixels colour indices, row by row):
 // the video memory, and over it the pointer when `with_pointer` and the driver shows it.
 void ComposeFrame(std::uint8_t* frame, bool with_pointer);

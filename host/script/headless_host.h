@@ -105,7 +105,8 @@ class HeadlessHost : public platform::HostPort {
   bool Shoot(const ShotStep& shot);
   bool Expect(const ExpectStep& expect, int line_number);
   bool ExpectStart(const ExpectStartStep& expect, int line_number);
-  bool Write(const std::filesystem::path& file, const std::vector<std::uint8_t>& pixels);
+  bool Write(const std::filesystem::path& file, const std::vector<std::uint8_t>& pixels,
+             int scale = 1);
   void SetClock();
   void FilmPicture();
 

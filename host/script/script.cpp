@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "host/frame/frame.h"
 #include "host/text/clock_reading.h"
 #include "host/text/message_text.h"
 
@@ -184,12 +185,27 @@ std::string ParseWait(const LineContext& line) {
   return "";
 }
 
+// shot FILE [pointer] [scale N]
 std::string ParseShot(const LineContext& line) {
-  bool pointer = line.words.size() == 3;
-  if (pointer && line.words[2] != "pointer") {
-    return "unknown word " + Quoted(line.words[2]) + " after the file name (only 'pointer')";
+  const Words& words = line.words;
+  ShotStep step{std::filesystem::path(std::string(words[1])), false, 1};
+  std::size_t i = 2;
+  if (i < words.size() && words[i] == "pointer") {
+    step.pointer = true;
+    ++i;
   }
-  line.Add(ShotStep{std::filesystem::path(std::string(line.words[1])), pointer});
+  if (i < words.size() && words[i] == "scale") {
+    if (i + 1 >= words.size()) return "'scale' needs a number from 1 to 8";
+    std::string error;
+    auto scale = ParseNumber(words[i + 1], 1, kLargestShotScale, error);
+    if (!scale) return error;
+    step.scale = static_cast<int>(*scale);
+    i += 2;
+  }
+  if (i < words.size()) {
+    return "unknown word " + Quoted(words[i]) + " after the file name (pointer, then scale N)";
+  }
+  line.Add(step);
   return "";
 }
 
@@ -254,7 +270,7 @@ constexpr std::array<Command, 11> kCommands = {{
     {"key", 2, 2, "key K", ParseKey},
     {"type", 2, kAnyNumber, "type TEXT", ParseType},
     {"wait", 2, 2, "wait MS", ParseWait},
-    {"shot", 2, 3, "shot FILE [pointer]", ParseShot},
+    {"shot", 2, 5, "shot FILE [pointer] [scale N]", ParseShot},
     {"expect", 2, 7, "expect FILE [X1 Y1 X2 Y2] [pointer]", ParseExpect},
     {"expect-start", 2, kAnyNumber, "expect-start TABLE [NAME]", ParseExpectStart},
 }};

@@ -31,6 +31,7 @@ struct WaitStep {
 struct ShotStep {
   std::filesystem::path file;  // as written in the script
   bool pointer = false;
+  int scale = 1;  // each screen pixel an N x N block of the picture
 };
 
 // A box of screen pixels, both corners included.

@@ -100,7 +100,7 @@ void Script::Add(int number, const Step& step) {
                  },
                  [&](const ShotStep& s) {
                    Begin(kShot, number);
-                   Put(s.pointer ? 1 : 0);
+                   Put(static_cast<std::uint8_t>((s.pointer ? 1 : 0) | (s.scale - 1) << 1));
                    PutText(s.file.native());
                  },
                  [&](const ExpectStep& s) {
@@ -169,10 +169,10 @@ bool Script::Next(Cursor& cursor, ScriptLine& line) const {
       line.step = WaitStep{static_cast<long long>(NumberAt(i))};
       break;
     case kShot: {
-      const bool pointer = At(i++) != 0;
+      const std::uint8_t flags = At(i++);
       std::string file(NumberAt(i), '\0');
       for (char& c : file) c = static_cast<char>(At(i++));
-      line.step = ShotStep{std::filesystem::path(std::move(file)), pointer};
+      line.step = ShotStep{std::filesystem::path(std::move(file)), (flags & 1) != 0, (flags >> 1) + 1};
       break;
     }
     case kExpect: {

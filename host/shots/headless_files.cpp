@@ -43,12 +43,12 @@ bool Place(const std::filesystem::path& base, const std::filesystem::path& file,
 }  // namespace
 
 bool HeadlessHost::Write(const std::filesystem::path& file,
-                         const std::vector<std::uint8_t>& pixels) {
+                         const std::vector<std::uint8_t>& pixels, int scale) {
   std::string error;
   std::filesystem::path placed;
   if (!Place(shot_base_, file, placed, error) ||
       !WriteIndexedPng(placed, pixels.data(), platform::kScreenWidth, platform::kScreenHeight,
-                       error)) {
+                       error, scale)) {
     *err_ << "desk16: cannot write " << Shown(file.native()) << ": " << error << "\n";
     shot_failed_ = true;
     return false;
@@ -56,7 +56,9 @@ bool HeadlessHost::Write(const std::filesystem::path& file,
   return true;
 }
 
-bool HeadlessHost::Shoot(const ShotStep& shot) { return Write(shot.file, FrameNow(shot.pointer)); }
+bool HeadlessHost::Shoot(const ShotStep& shot) {
+  return Write(shot.file, FrameNow(shot.pointer), shot.scale);
+}
 
 // Compares the screen with the expected file; on a mismatch writes FILE.actual.png and
 // FILE.diff.png beside it and ends the run. With update_expected, writes the file instead when it

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <new>
 
 #include "host/files/kept_file.h"
@@ -30,6 +31,22 @@ constexpr png_uint_32 kLargestSide = 16384;
 constexpr std::size_t kLargestFile = std::size_t{64} << 20;
 constexpr int kPaletteSize = 16;
 
+// N when w x h is the screen's size times N; a number past every scale otherwise.
+int ShotScale(std::uint32_t w, std::uint32_t h) {
+  const std::uint32_t n = w / platform::kScreenWidth;
+  const bool shot = n >= 1 && n <= kLargestShotScale && w == n * platform::kScreenWidth &&
+                    h == n * platform::kScreenHeight;
+  return shot ? static_cast<int>(n) : kLargestShotScale + 1;
+}
+
+std::string NotAShotsSize(std::uint32_t w, std::uint32_t h, int largest_scale) {
+  std::string error = "is " + std::to_string(w) + "x" + std::to_string(h) + ", not 640x480";
+  if (largest_scale > 1) {
+    error += " times 1 to " + std::to_string(largest_scale) + " (the sizes of shots)";
+  }
+  return error;
+}
+
 // The encoded file is gathered in memory, so that it reaches the disk in one piece or not at all.
 void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
   auto* bytes = static_cast<std::string*>(png_get_io_ptr(png));
@@ -44,7 +61,10 @@ void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void NoFlush(png_structp) {}
 
-bool WriteImage(std::string& bytes, const std::uint8_t* indices, int w, int h, std::string& error) {
+// Each index becomes a scale x scale block: a row is widened once and written `scale` times.
+bool WriteImage(std::string& bytes, const std::uint8_t* indices, int w, int h, int scale,
+                std::string& error) {
+  std::vector<png_byte> wide(static_cast<std::size_t>(w) * scale);
   std::array<png_color, kPaletteSize> palette{};
   for (int i = 0; i < kPaletteSize; ++i) {
     const platform::Rgb& c = platform::kDefaultPalette[i];
@@ -67,12 +87,20 @@ bool WriteImage(std::string& bytes, const std::uint8_t* indices, int w, int h, s
     return false;
   }
   png_set_write_fn(png, &bytes, AppendBytes, NoFlush);
-  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, w * scale, h * scale, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette.data(), kPaletteSize);
+  // A block's repeated rows are all zeros filtered by the row above.
+  if (scale > 1) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE | PNG_FILTER_UP);
   png_write_info(png, info);
   for (int y = 0; y < h; ++y) {
-    png_write_row(png, const_cast<png_bytep>(indices + static_cast<std::size_t>(y) * w));
+    const std::uint8_t* row = indices + static_cast<std::size_t>(y) * w;
+    if (scale == 1) {
+      png_write_row(png, const_cast<png_bytep>(row));
+      continue;
+    }
+    for (int x = 0; x < w; ++x) std::fill_n(wide.begin() + x * scale, scale, row[x]);
+    for (int k = 0; k < scale; ++k) png_write_row(png, wide.data());
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
@@ -108,7 +136,7 @@ bool HeaderSize(std::string_view bytes, std::uint32_t& w, std::uint32_t& h) {
 }
 
 bool ReadRgbImage(PngBytes& file, std::vector<std::uint8_t>& rgb, std::vector<png_bytep>& rows,
-                  int& w, int& h, std::string& error) {
+                  int& w, int& h, int largest_scale, std::string& error) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
   if (png == nullptr) {
     error = "out of memory";
@@ -130,7 +158,7 @@ bool ReadRgbImage(PngBytes& file, std::vector<std::uint8_t>& rgb, std::vector<pn
   png_read_info(png, info);
   w = static_cast<int>(png_get_image_width(png, info));
   h = static_cast<int>(png_get_image_height(png, info));
-  if (w != platform::kScreenWidth || h != platform::kScreenHeight) {
+  if (ShotScale(w, h) > largest_scale) {
     png_destroy_read_struct(&png, &info, nullptr);
     return true;  // the caller names the size
   }
@@ -152,7 +180,7 @@ bool ReadRgbImage(PngBytes& file, std::vector<std::uint8_t>& rgb, std::vector<pn
 }  // namespace
 
 bool WriteIndexedPng(const std::filesystem::path& path, const std::uint8_t* indices, int w, int h,
-                     std::string& error) {
+                     std::string& error, int scale) {
   for (std::size_t i = 0; i < static_cast<std::size_t>(w) * h; ++i) {
     if (indices[i] >= kPaletteSize) {
       error = "colour index " + std::to_string(indices[i]) + " is outside the palette";
@@ -160,22 +188,34 @@ bool WriteIndexedPng(const std::filesystem::path& path, const std::uint8_t* indi
     }
   }
   std::string bytes;
-  return WriteImage(bytes, indices, w, h, error) && WriteShotFile(path, bytes, error);
+  return WriteImage(bytes, indices, w, h, scale, error) && WriteShotFile(path, bytes, error);
 }
 
 bool ReadScreenPng(const std::filesystem::path& path, std::vector<std::uint8_t>& indices,
                    std::string& error) {
+  int w = 0, h = 0;
+  return ReadShotPng(path, indices, w, h, 1, error);
+}
+
+bool DecodeScreenPng(std::string_view bytes, std::vector<std::uint8_t>& indices,
+                     std::string& error) {
+  int w = 0, h = 0;
+  return DecodeShotPng(bytes, indices, w, h, 1, error);
+}
+
+bool ReadShotPng(const std::filesystem::path& path, std::vector<std::uint8_t>& indices, int& w,
+                 int& h, int largest_scale, std::string& error) {
   std::string bytes;
   if (!ReadFileStart(path, kLargestFile + 1, bytes, error)) return false;
   if (bytes.size() > kLargestFile) {
     error = "it is larger than " + std::to_string(kLargestFile >> 20) + " MiB, not a screen";
     return false;
   }
-  return DecodeScreenPng(bytes, indices, error);
+  return DecodeShotPng(bytes, indices, w, h, largest_scale, error);
 }
 
-bool DecodeScreenPng(std::string_view bytes, std::vector<std::uint8_t>& indices,
-                     std::string& error) {
+bool DecodeShotPng(std::string_view bytes, std::vector<std::uint8_t>& indices, int& w, int& h,
+                   int largest_scale, std::string& error) {
   constexpr std::size_t kSignature = 8;
   if (bytes.size() < kSignature ||
       png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, kSignature) != 0) {
@@ -183,18 +223,16 @@ bool DecodeScreenPng(std::string_view bytes, std::vector<std::uint8_t>& indices,
     return false;
   }
   std::uint32_t header_w = 0, header_h = 0;
-  if (HeaderSize(bytes, header_w, header_h) &&
-      (header_w != platform::kScreenWidth || header_h != platform::kScreenHeight)) {
-    error = "is " + std::to_string(header_w) + "x" + std::to_string(header_h) + ", not 640x480";
+  if (HeaderSize(bytes, header_w, header_h) && ShotScale(header_w, header_h) > largest_scale) {
+    error = NotAShotsSize(header_w, header_h, largest_scale);
     return false;
   }
   PngBytes file{bytes, kSignature};
   std::vector<std::uint8_t> rgb;
   std::vector<png_bytep> rows;
-  int w = 0, h = 0;
-  if (!ReadRgbImage(file, rgb, rows, w, h, error)) return false;
-  if (w != platform::kScreenWidth || h != platform::kScreenHeight) {
-    error = "is " + std::to_string(w) + "x" + std::to_string(h) + ", not 640x480";
+  if (!ReadRgbImage(file, rgb, rows, w, h, largest_scale, error)) return false;
+  if (ShotScale(w, h) > largest_scale) {
+    error = NotAShotsSize(w, h, largest_scale);
     return false;
   }
   indices.assign(static_cast<std::size_t>(w) * h, 0);

@@ -7,13 +7,17 @@
 #include <string_view>
 #include <vector>
 
+#include "host/frame/frame.h"
+
 namespace host {
 
 // Writes w x h colour indices (row-major, each 0..15) to `path`, whole or not at all, and only
 // where a shot may go (host/files/shot_file.h). On failure returns false with the reason in `error`
 // (the system's message for an unwritable file, why the name is refused, or libpng's).
+// With `scale` N each index is an N x N block of the picture, which is then N times as wide and
+// as high.
 bool WriteIndexedPng(const std::filesystem::path& path, const std::uint8_t* indices, int w, int h,
-                     std::string& error);
+                     std::string& error, int scale = 1);
 
 // Reads a PNG of any colour type as a 640x480 screen of the desktop's colour indices, each pixel
 // matched by its colour against the 16 of the default palette. A file that cannot be read, one
@@ -26,5 +30,11 @@ bool ReadScreenPng(const std::filesystem::path& path, std::vector<std::uint8_t>&
 // The same, from the bytes of a PNG file.
 bool DecodeScreenPng(std::string_view bytes, std::vector<std::uint8_t>& indices,
                      std::string& error);
+// The same for a picture of any size a shot can have, 640x480 times 1 to `largest_scale`; its
+// size in `w` and `h`.
+bool ReadShotPng(const std::filesystem::path& path, std::vector<std::uint8_t>& indices, int& w,
+                 int& h, int largest_scale, std::string& error);
+bool DecodeShotPng(std::string_view bytes, std::vector<std::uint8_t>& indices, int& w, int& h,
+                   int largest_scale, std::string& error);
 
 }  // namespace host
