@@ -58,7 +58,7 @@ void Synopsis(std::ostream& out) {
     if (!form.lead.empty()) line += " " + Bold(form.lead);
     for (const host::OptionEntry& entry : host::OptionTable()) {
       if (entry.name == form.lead) continue;
-      if (entry.form == form.options || entry.form == host::OptionForm::kAny) {
+      if (host::InForm(entry, form)) {
         line += " \\%[" + Bold(entry.name);
         if (!entry.value.empty()) line += " " + Italic(entry.value);
         line += "]";
@@ -88,6 +88,9 @@ void Options(std::ostream& out) {
     if (entry.form == host::OptionForm::kWindow) text += " (window only)";
     if (entry.form == host::OptionForm::kHeadless && entry.name != "--headless") {
       text += " (with " + Bold("--headless") + " only)";
+    }
+    if (entry.form == host::OptionForm::kCompare && entry.name != "--compare") {
+      text += " (with " + Bold("--compare") + " only)";
     }
     Line(out, text);
   }

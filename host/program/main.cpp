@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host/files/data_dir.h"
+#include "host/shots/compare.h"
 #include "host/script/headless_host.h"
 #include "host/files/kept_file.h"
 #include "host/text/message_text.h"
@@ -108,6 +109,12 @@ int main(int argc, char** argv) {
     return Answer(help.str(), "usage");
   }
   if (options.version) return Answer(std::string(host::VersionLine()) + "\n", "version");
+  if (options.compare) {
+    const std::optional<std::filesystem::path> diff =
+        options.diff ? std::optional<std::filesystem::path>(*options.diff) : std::nullopt;
+    return host::ComparePictures(options.pictures[0], options.pictures[1], diff, std::cout,
+                                 std::cerr);
+  }
   std::error_code code;
   std::filesystem::path started_in = std::filesystem::current_path(code);
   host::Script script;

@@ -75,6 +75,7 @@ constexpr std::string_view kShotDirMissing = "--shot-dir needs a directory";
 constexpr std::string_view kTranscriptMissing = "--transcript needs a file";
 constexpr std::string_view kFilmMissing = "--film needs a file name (OUT.gif)";
 constexpr std::string_view kSpeakToMissing = "--speak-to needs a file name (OUT.wav)";
+constexpr std::string_view kDiffMissing = "--diff needs a file name (OUT.png)";
 
 constexpr std::string_view kCaptureOnlyInTheWindow =
     "--record, --play and --shot-dir are for the window, not --headless";
@@ -189,6 +190,16 @@ constexpr std::array kOptions = {
                 "than 2 hundredths of a second, which a browser would hold for about a tenth, "
                 "gives way to the picture after it",
                 SetFlag<&Options::film_every_picture>},
+    OptionEntry{"--compare", "", "", OptionForm::kCompare,
+                "compare two pictures (shots, expected screens: PNG files in the desktop's 16 "
+                "colours, 640x480 or a shot's size at a scale) colour index by colour index, as "
+                "a script's expect line compares the screen; when they differ, say how many "
+                "pixels and the first few, A's colour before B's, on standard output",
+                SetFlag<&Options::compare>},
+    OptionEntry{"--diff", "", "OUT.png", OptionForm::kCompare,
+                "when the pictures differ, write the picture of the differences an expect line "
+                "writes: the differing pixels in light magenta over A dimmed",
+                SetText<&Options::diff, kDiffMissing>},
     OptionEntry{"--help", "-h", "", OptionForm::kAlone, "print the usage and the options, and exit",
                 SetFlag<&Options::help>},
     OptionEntry{"--version", "", "", OptionForm::kAlone, "print the version and exit",
@@ -199,6 +210,8 @@ constexpr std::array kForms = {
     CommandForm{"", OptionForm::kWindow, "", "the desktop in a window"},
     CommandForm{"--headless", OptionForm::kHeadless, "SCRIPT",
                 "no window: input from SCRIPT (a file, or - for standard input)"},
+    CommandForm{"--compare", OptionForm::kCompare, "A.png B.png",
+                "two pictures compared pixel by pixel: status 0 alike, 3 different"},
 };
 
 constexpr std::array kStatuses = {
@@ -206,9 +219,10 @@ constexpr std::array kStatuses = {
                "after Shutdown, when the window is closed, when a kiosk is ended by its held "
                "keys or a signal, or when the script runs out"},
     ExitStatus{1, "after an error report (a kiosk starts afresh instead)"},
-    ExitStatus{2, "a bad command line or script, or no data directory"},
-    ExitStatus{3, "when an expect line found the screen different, or an expect-start line "
-                  "another program"},
+    ExitStatus{2, "a bad command line or script, no data directory, or a picture --compare cannot "
+                  "read"},
+    ExitStatus{3, "when an expect line found the screen different, an expect-start line another "
+                  "program, or --compare the pictures different"},
 };
 
 constexpr std::string_view kVersionLine = "desk16 " DESK16_VERSION;
@@ -253,12 +267,20 @@ std::string Label(const OptionEntry& entry) {
 }
 
 // What the first option given in the wrong form of the command line is told (a window option
-// with --headless, a headless one without it), or "".
-std::string WrongForm(bool headless, const std::vector<const OptionEntry*>& given) {
+// with --headless, a headless one without it, anything of the desktop's with --compare), or "".
+std::string WrongForm(const Options& options, const std::vector<const OptionEntry*>& given) {
   for (const OptionEntry& entry : kOptions) {
+    if (std::find(given.begin(), given.end(), &entry) == given.end()) continue;
+    if (options.compare && entry.form != OptionForm::kCompare) {
+      return std::string(entry.name) + " does not go with --compare";
+    }
+    if (!options.compare && entry.form == OptionForm::kCompare && entry.name != "--compare") {
+      return std::string(entry.name) + " goes with --compare";
+    }
+    const bool headless = options.headless;
     const bool wrong = headless ? entry.form == OptionForm::kWindow
                                 : entry.form == OptionForm::kHeadless && entry.name != "--headless";
-    if (!wrong || std::find(given.begin(), given.end(), &entry) == given.end()) continue;
+    if (!wrong) continue;
     if (!entry.wrong_form.empty()) return std::string(entry.wrong_form);
     return std::string(entry.name) +
            (headless ? " is for the window, not --headless" : " goes with --headless");
@@ -274,9 +296,7 @@ void PrintUsage(std::ostream& out, std::size_t text_column) {
     if (!form.lead.empty()) line += " " + std::string(form.lead);
     for (const OptionEntry& entry : kOptions) {
       if (entry.name == form.lead) continue;
-      if (entry.form == form.options || entry.form == OptionForm::kAny) {
-        line += " [" + Label(entry) + "]";
-      }
+      if (InForm(entry, form)) line += " [" + Label(entry) + "]";
     }
     if (!form.operands.empty()) line += " " + std::string(form.operands);
     Wrap(out, line, 14, 0);
@@ -296,19 +316,43 @@ void PrintUsage(std::ostream& out, std::size_t text_column) {
 
 }  // namespace
 
+bool InForm(const OptionEntry& entry, const CommandForm& form) {
+  return entry.form == form.options ||
+         (entry.form == OptionForm::kAny && form.options != OptionForm::kCompare);
+}
+
 std::span<const OptionEntry> OptionTable() { return kOptions; }
 std::span<const CommandForm> CommandForms() { return kForms; }
 std::span<const ExitStatus> ExitStatuses() { return kStatuses; }
 std::string_view VersionLine() { return kVersionLine; }
 
+// What the operands are: --compare's two pictures, or the one SCRIPT of --headless.
+std::string TakeOperands(const std::vector<std::string_view>& operands, Options& options) {
+  if (options.compare) {
+    if (operands.size() > 2) return "unexpected argument '" + std::string(operands[2]) + "'";
+    if (operands.size() < 2) return "--compare needs two pictures, A.png B.png";
+    options.pictures.assign(operands.begin(), operands.end());
+    return "";
+  }
+  if (operands.empty()) return "";
+  if (operands.size() > 1 && options.headless) {
+    return "unexpected argument '" + std::string(operands[1]) + "'";
+  }
+  options.script = std::string(operands[0]);
+  if (!options.headless && !options.help && !options.version) {
+    return "unexpected argument '" + *options.script + "' (a SCRIPT goes with --headless)";
+  }
+  return "";
+}
+
 std::string ParseOptions(const std::vector<std::string_view>& args, Options& options) {
   std::vector<const OptionEntry*> given;
+  std::vector<std::string_view> operands;
   bool options_ended = false;  // after "--" every argument is an operand, dashes and all
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     if (options_ended) {
-      if (options.script) return "unexpected argument '" + std::string(arg) + "'";
-      options.script = std::string(arg);
+      operands.push_back(arg);
     } else if (arg == "--") {
       options_ended = true;
     } else if (const OptionEntry* entry = Find(arg)) {
@@ -319,16 +363,14 @@ std::string ParseOptions(const std::vector<std::string_view>& args, Options& opt
       given.push_back(entry);
     } else if (arg.size() > 1 && arg[0] == '-') {
       return "unknown option '" + std::string(arg) + "'";
-    } else if (options.script) {
-      return "unexpected argument '" + std::string(arg) + "'";
     } else {
-      options.script = std::string(arg);
+      operands.push_back(arg);
     }
   }
   if (options.help || options.version) return "";
-  if (!options.headless && options.script) {
-    return "unexpected argument '" + *options.script + "' (a SCRIPT goes with --headless)";
-  }
+  if (options.compare && options.headless) return "--compare does not go with --headless";
+  if (std::string bad = TakeOperands(operands, options); !bad.empty()) return bad;
+  if (options.compare) return WrongForm(options, given);
   if (options.headless && !options.script) return "--headless needs a SCRIPT (a file, or -)";
   if (!options.headless && options.record && options.play) {
     return "--record and --play do not go together";
@@ -342,7 +384,7 @@ std::string ParseOptions(const std::vector<std::string_view>& args, Options& opt
   if (!options.headless && options.play && options.demo) {
     return "--play and --demo do not go together";
   }
-  return WrongForm(options.headless, given);
+  return WrongForm(options, given);
 }
 
 void PrintHelp(std::ostream& out) {

@@ -39,6 +39,9 @@ struct Options {
   bool speak = false;
   std::optional<std::string> speak_to;
   std::optional<std::string> script;
+  bool compare = false;
+  std::vector<std::string> pictures;  // --compare's two
+  std::optional<std::string> diff;
 };
 
 // Which form of the command line an option belongs to.
@@ -47,6 +50,7 @@ enum class OptionForm {
   kWindow,    // the window only: refused with --headless
   kHeadless,  // the headless run only: "NAME goes with --headless" without it
   kAlone,     // answers and exits, like --help and --version
+  kCompare,   // --compare A.png B.png and what goes with it
 };
 
 struct OptionEntry {
@@ -76,6 +80,10 @@ struct ExitStatus {
   int status;
   std::string_view when;
 };
+
+// Whether `entry` is listed with `form` in the usage lines: the form's own options, and those of
+// every form where the form runs the desktop.
+bool InForm(const OptionEntry& entry, const CommandForm& form);
 
 std::span<const OptionEntry> OptionTable();
 std::span<const CommandForm> CommandForms();

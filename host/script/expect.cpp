@@ -12,11 +12,12 @@ bool IsLight(std::uint8_t colour) { return colour == 7 || colour >= 9; }
 }  // namespace
 
 ScreenDifference Compare(const std::vector<std::uint8_t>& actual,
-                         const std::vector<std::uint8_t>& expected, const ScreenBox& box) {
+                         const std::vector<std::uint8_t>& expected, const ScreenBox& box,
+                         int width) {
   ScreenDifference difference;
   for (int y = box.y1; y <= box.y2; ++y) {
     for (int x = box.x1; x <= box.x2; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * platform::kScreenWidth + x;
+      const std::size_t i = static_cast<std::size_t>(y) * width + x;
       if (actual[i] == expected[i]) continue;
       if (difference.first.size() < kDifferencesNamed) {
         difference.first.push_back({x, y, actual[i], expected[i]});
@@ -41,11 +42,11 @@ std::string Describe(const ScreenDifference& difference) {
 
 std::vector<std::uint8_t> DifferencePicture(const std::vector<std::uint8_t>& actual,
                                             const std::vector<std::uint8_t>& expected,
-                                            const ScreenBox& box) {
+                                            const ScreenBox& box, int width) {
   std::vector<std::uint8_t> picture(actual.size());
   for (std::size_t i = 0; i < actual.size(); ++i) {
-    const int x = static_cast<int>(i % platform::kScreenWidth);
-    const int y = static_cast<int>(i / platform::kScreenWidth);
+    const int x = static_cast<int>(i % static_cast<std::size_t>(width));
+    const int y = static_cast<int>(i / static_cast<std::size_t>(width));
     const bool inside = x >= box.x1 && x <= box.x2 && y >= box.y1 && y <= box.y2;
     if (inside && actual[i] != expected[i]) {
       picture[i] = kMarked;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/script/script.h"
+#include "platform/video.h"
 
 namespace host {
 
@@ -24,8 +25,10 @@ struct ScreenDifference {
 
 constexpr std::size_t kDifferencesNamed = 5;
 
+// Pictures `width` pixels wide (the screen's, or a shot's at a size), the box inside them.
 ScreenDifference Compare(const std::vector<std::uint8_t>& actual,
-                         const std::vector<std::uint8_t>& expected, const ScreenBox& box);
+                         const std::vector<std::uint8_t>& expected, const ScreenBox& box,
+                         int width = platform::kScreenWidth);
 
 // "37 pixels differ: (20, 467) is 15, expected 7; ..." naming the first few.
 std::string Describe(const ScreenDifference& difference);
@@ -34,7 +37,8 @@ std::string Describe(const ScreenDifference& difference);
 // dimmed (light colours to dark grey, dark ones to black), so the differences stand out.
 std::vector<std::uint8_t> DifferencePicture(const std::vector<std::uint8_t>& actual,
                                             const std::vector<std::uint8_t>& expected,
-                                            const ScreenBox& box);
+                                            const ScreenBox& box,
+                                            int width = platform::kScreenWidth);
 
 // FILE.actual.png and FILE.diff.png beside FILE (its extension replaced).
 std::filesystem::path ActualFile(const std::filesystem::path& expected);
