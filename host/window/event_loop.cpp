@@ -224,16 +224,13 @@ SdlHost::~SdlHost() {
   x_.Settle();
 }
 
-// The window's events into the live host's input. While a script plays the window follows no
-// change of its own size or mode: they wait for the desktop to go on live.
+// The window's events into the live host's input, and the window's own changes of size and mode.
 bool SdlHost::Pump() {
-  const bool playing = live_.playing();
-  if (!playing && size_may_have_changed_) FollowTheWindowsSize();
+  if (size_may_have_changed_) FollowTheWindowsSize();
   bool news = false;
   SDL_Event event;
   // Once the demo is stopped, the events after the one that stopped it are the fresh desktop's.
   while (!live_.starting_afresh() && sdl.SDL_PollEvent(&event)) news = HandleEvent(event) || news;
-  if (playing) return news;
   if (mode_change_wanted_) {
     mode_change_wanted_ = false;
     ToggleFullscreen();

@@ -206,5 +206,21 @@ TEST_F(RealWindowTest, TheDemoPlaysOverAndOverUntilTheFirstInput) {
       << text;
 }
 
+// Alt+Enter while a script plays (--play) changes the mode at once, as on the live desktop: the
+// window closed during the playing is remembered full screen.
+TEST_F(RealWindowTest, AltEnterWhileAScriptPlaysChangesTheModeAtOnce) {
+  dir_.Write("long.script", kClockLine + "wait 60000\n");
+  std::vector<Screen> shots;
+  ASSERT_EQ(RunHeadless(kClockLine + "shot start.png pointer\n", {"start.png"}, shots), 0);
+  StartWindow({"--scale", "1", "--play", (dir_.path() / "long.script").string()}, DataDir());
+  ASSERT_EQ(WaitForPicture(shots[0], {1, 0, 0}, "playing"), "");
+  Xdo({"key", "--window", std::to_string(window_), "alt+Return"});
+  std::string error;
+  ASSERT_TRUE(x_.AskToClose(window_, error)) << error;
+  EXPECT_EQ(ExitStatus(), 0) << Desk16Errors();
+  const std::string kept = ReadFile(dir_.path() / "state" / "desk16" / "window");
+  EXPECT_NE(kept.find("\nfullscreen 1\n"), std::string::npos) << kept;
+}
+
 }  // namespace
 }  // namespace window_test
