@@ -79,21 +79,31 @@
   //                              reaches it, rather than by a click or a tap)
   let keyboardPointer = parameters.has('keyboard-pointer');
 
-  // The screen at the largest whole number of device pixels per pixel that fits the window, so
-  // that every pixel stays a sharp square; in a frame too small even for one device pixel a
-  // pixel, as large as fits. With scale=N, N CSS pixels a pixel, made whole device pixels.
+  // The screen at the largest whole number of device pixels per pixel that fits what the page
+  // shows (its layout viewport: on a phone, the screen's width, not a width widened to an
+  // overflowing canvas), so that every pixel stays a sharp square; where even one device pixel a
+  // pixel is too large, the largest number of eighths that fits (an eighth of the 8-pixel
+  // background tile a device pixel). With scale=N, N CSS pixels a pixel, made whole device
+  // pixels. Centred on a whole device pixel. Placed and sized by a transform: the browser lays
+  // out lengths in 64ths of a CSS pixel, and a canvas 1280 device pixels wide at 1.75 device
+  // pixels a CSS pixel, laid out a hair narrower, draws a column here and there one device
+  // pixel narrow. Fixed to the page's frame unless scale=N makes it scroll: a canvas of the
+  // last size that overflows the page for a moment as a phone turns would zoom the page out.
+  if (fixedScale !== null) canvas.style.position = 'absolute';
   function fit() {
     const ratio = window.devicePixelRatio || 1;
+    const root = document.documentElement;
+    const roomX = Math.floor(root.clientWidth * ratio), roomY = Math.floor(root.clientHeight * ratio);
     let factor;
     if (fixedScale !== null) {
       factor = Math.max(1, Math.round(fixedScale * ratio));
     } else {
-      const fits = Math.min(window.innerWidth * ratio / canvas.width,
-                            window.innerHeight * ratio / canvas.height);
-      factor = fits >= 1 ? Math.floor(fits) : fits;
+      const fits = Math.min(roomX / canvas.width, roomY / canvas.height);
+      factor = fits >= 1 ? Math.floor(fits) : Math.max(1, Math.floor(fits * 8)) / 8;
     }
-    canvas.style.width = canvas.width * factor / ratio + 'px';
-    canvas.style.height = canvas.height * factor / ratio + 'px';
+    const margin = (room, size) => Math.max(0, Math.floor((room - size * factor) / 2)) / ratio;
+    canvas.style.transform = `translate(${margin(roomX, canvas.width)}px, ` +
+                             `${margin(roomY, canvas.height)}px) scale(${factor / ratio})`;
   }
   window.addEventListener('resize', fit);
   fit();

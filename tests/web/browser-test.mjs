@@ -18,3 +18,4 @@ import './chromium/single-file.mjs';
 import './chromium/offline.mjs';
 import './chromium/colours.mjs';
 import './chromium/clock.mjs';
+import './chromium/fit.mjs';
