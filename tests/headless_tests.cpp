@@ -326,6 +326,10 @@ TEST_F(CommandLineTest, ABadCommandLineExitsWith2AndOneLine) {
   };
   const std::string hint = "; try desk16 --help\n";
   const std::string kClock = "a real time and date as HH:MM:SS.hh MM-DD-YYYY, years 1980 to 2099";
+  const std::string kRate = "desk16: --speech-rate needs words a minute, from 80 to 450" + hint;
+  const std::string kNoSpeech =
+      "desk16: --speech-voice, --speech-language and --speech-rate go with --speak or --speak-to" +
+      hint;
   const Case cases[] = {
       {"--bogus", "desk16: unknown option '--bogus'" + hint},
       {"-x", "desk16: unknown option '-x'" + hint},
@@ -398,6 +402,17 @@ TEST_F(CommandLineTest, ABadCommandLineExitsWith2AndOneLine) {
        "desk16: --record does not go with --kiosk, --idle-reset or --demo" + hint},
       {"--demo s.script --play s.script", "desk16: --play and --demo do not go together" + hint},
       {"--headless --kiosk s.script", "desk16: --kiosk is for the window, not --headless" + hint},
+      // Speech: the voice's options need speech, and are checked before espeak-ng is loaded.
+      {"--headless --speak s.script", "desk16: --speak is for the window, not --headless" + hint},
+      {"--headless s.script --speak-to", "desk16: --speak-to needs a file name (OUT.wav)" + hint},
+      {"--speak --speech-rate 79", kRate},
+      {"--speak --speech-rate 451", kRate},
+      {"--speak --speech-rate fast", kRate},
+      {"--headless --speech-rate 200 s.script", kNoSpeech},
+      {"--speech-voice en-gb", kNoSpeech},
+      {"--speak --speech-voice en-gb --speech-language de",
+       "desk16: --speech-voice and --speech-language do not go together (a voice has its "
+       "language)" + hint},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

@@ -87,6 +87,16 @@ TEST_F(SpeechFileTest, TheFileGrowsWithTheTextAndIsTheSameEachTime) {
   EXPECT_EQ(ReadBytes(dir_.path() / "long.wav"), ReadBytes(dir_.path() / "again.wav"));
 }
 
+// The voice's options change the sound: a faster rate says the same in less time.
+TEST_F(SpeechFileTest, TheRateIsTheListeners) {
+  const std::string run = "wait 10\n";
+  ASSERT_EQ(Speak(run, "plain.wav"), 0) << Errors();
+  ASSERT_EQ(Speak(run, "fast.wav", "--speech-rate 400"), 0) << Errors();
+  ASSERT_EQ(Speak(run, "german.wav", "--speech-language de"), 0) << Errors();
+  EXPECT_LT(Read("fast.wav").ms() * 2, Read("plain.wav").ms());
+  EXPECT_NE(ReadBytes(dir_.path() / "german.wav"), ReadBytes(dir_.path() / "plain.wav"));
+}
+
 // A disk that fills (each of the file's writes failing in turn): one line, status 2, and a WAV
 // file that holds what was written before, its counts true of it.
 TEST_F(SpeechFileTest, AFailingWriteLeavesAWholeFile) {
@@ -122,7 +132,7 @@ TEST_F(SpeechFileTest, AFailingWriteLeavesAWholeFile) {
 }
 
 // What cannot be done is one line and status 2, and a file that is not a WAV is left alone.
-TEST_F(SpeechFileTest, AFileThatCannotBeWrittenIsStatus2) {
+TEST_F(SpeechFileTest, AFileThatCannotBeWrittenOrAVoiceNotKnownIsStatus2) {
   dir_.Write("notes.wav", "not a sound\n");
   struct Case {
     const char* wav;
@@ -134,6 +144,10 @@ TEST_F(SpeechFileTest, AFileThatCannotBeWrittenIsStatus2) {
       {"notes.wav", "",
        "desk16: cannot write the speech notes.wav: it is a file that is not a WAV file; speech "
        "replaces only an earlier WAV file\n"},
+      {"said.wav", "--speech-voice no-such-voice",
+       "desk16: cannot speak to said.wav: espeak-ng has no voice 'no-such-voice'"},
+      {"said.wav", "--speech-language xx-nowhere",
+       "desk16: cannot speak to said.wav: espeak-ng has no voice for the language 'xx-nowhere'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.wav + std::string(" ") + c.more);

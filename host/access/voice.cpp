@@ -15,6 +15,15 @@ constexpr int kSynchronous = 2;        // AUDIO_OUTPUT_SYNCHRONOUS: into memory,
 constexpr int kRateParameter = 1;      // espeakRATE
 constexpr int kPositionCharacter = 1;  // POS_CHARACTER
 constexpr unsigned kCharsUtf8 = 1;     // espeakCHARS_UTF8
+constexpr int kOk = 0;                 // EE_OK
+struct EspeakVoice {                   // espeak_VOICE
+  const char* name;
+  const char* languages;
+  const char* identifier;
+  unsigned char gender, age, variant, xx1;
+  int score;
+  void* spare;
+};
 using SynthCallback = int(short* samples, int count, void* events);
 
 // Where the samples of the text being synthesised go (one synthesising thread: see Sound).
@@ -33,6 +42,8 @@ struct Voice::Library {
   void* handle = nullptr;
   int (*Initialize)(int output, int buffer_ms, const char* path, int options) = nullptr;
   int (*SetParameter)(int parameter, int value, int relative) = nullptr;
+  int (*SetVoiceByName)(const char* name) = nullptr;
+  int (*SetVoiceByProperties)(EspeakVoice* voice) = nullptr;
   int (*Synth)(const void* text, std::size_t size, unsigned position, int position_type,
                unsigned end_position, unsigned flags, unsigned* identifier,
                void* user_data) = nullptr;
@@ -58,12 +69,27 @@ bool Voice::Library::LookUp(std::string& error) {
   };
   look_up(Initialize, "espeak_Initialize");
   look_up(SetParameter, "espeak_SetParameter");
+  look_up(SetVoiceByName, "espeak_SetVoiceByName");
+  look_up(SetVoiceByProperties, "espeak_SetVoiceByProperties");
   look_up(Synth, "espeak_Synth");
   look_up(SetSynthCallback, "espeak_SetSynthCallback");
   return found;
 }
 
-bool Voice::Library::Choose(const VoiceSettings& settings, std::string&) {
+bool Voice::Library::Choose(const VoiceSettings& settings, std::string& error) {
+  if (!settings.voice.empty() && SetVoiceByName(settings.voice.c_str()) != kOk) {
+    error = "espeak-ng has no voice '" + settings.voice + "' (espeak-ng --voices lists them)";
+    return false;
+  }
+  if (!settings.language.empty()) {
+    EspeakVoice wanted{};
+    wanted.languages = settings.language.c_str();
+    if (SetVoiceByProperties(&wanted) != kOk) {
+      error = "espeak-ng has no voice for the language '" + settings.language +
+              "' (espeak-ng --voices lists them)";
+      return false;
+    }
+  }
   SetParameter(kRateParameter, settings.rate, 0);
   return true;
 }

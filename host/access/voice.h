@@ -12,8 +12,10 @@
 
 namespace host {
 
-// How the voice speaks, in espeak-ng's own terms.
+// How the voice speaks, in espeak-ng's own terms (`espeak-ng --voices` lists the names).
 struct VoiceSettings {
+  std::string voice;     // a voice name ("en-gb", "en-us+f3"), or "" for espeak-ng's default
+  std::string language;  // a language ("de", "fr"): its default voice; or ""
   int rate = kDefaultRate;
 
   // Words a minute: slower than espeak-ng's own 175, for a listener new to the desktop.
@@ -28,7 +30,7 @@ class Voice {
   Voice(const Voice&) = delete;
   Voice& operator=(const Voice&) = delete;
 
-  // Loads espeak-ng and sets the voice; false, with what is missing in `error`.
+  // Loads espeak-ng and sets the voice; false, with what is missing or unknown in `error`.
   // One voice a program: espeak-ng keeps its state in the library.
   bool Start(const VoiceSettings& settings, std::string& error);
   // The sound of `text`: 16-bit mono samples at sample_rate(). Only one thread may call it.

@@ -70,12 +70,15 @@ int StartSpeech(const host::Options& options, const std::filesystem::path& start
   started = false;
   if (!options.speak && !options.speak_to) return 0;
   host::VoiceSettings settings;
+  settings.voice = options.speech_voice.value_or("");
+  settings.language = options.speech_language.value_or("");
+  settings.rate = options.speech_rate.value_or(host::VoiceSettings::kDefaultRate);
   std::string error;
   if (!voice.Start(settings, error)) {
     if (options.speak_to) {
       return Fail("cannot speak to " + host::Shown(*options.speak_to) + ": " + host::Shown(error));
     }
-    std::cerr << "desk16: cannot speak: " << error << "; the desktop starts silent\n";
+    std::cerr << "desk16: cannot speak: " << host::Shown(error) << "; the desktop starts silent\n";
     return 0;
   }
   started = true;

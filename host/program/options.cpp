@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "host/access/voice.h"
 #include "host/text/clock_reading.h"
 
 #ifndef DESK16_VERSION
@@ -43,6 +44,18 @@ std::optional<double> MinutesNamed(std::string_view text) {
   return minutes;
 }
 
+// Words a minute, as espeak-ng takes them.
+std::optional<int> RateNamed(std::string_view text) {
+  if (text.empty() || text.size() > 3) return std::nullopt;
+  int rate = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    rate = rate * 10 + (c - '0');
+  }
+  if (rate < VoiceSettings::kSlowest || rate > VoiceSettings::kFastest) return std::nullopt;
+  return rate;
+}
+
 std::optional<int> ScaleNamed(std::string_view text) {
   if (text.size() != 1 || text[0] < '1' || text[0] > '0' + kLargestScale) return std::nullopt;
   return text[0] - '0';
@@ -76,6 +89,8 @@ constexpr std::string_view kTranscriptMissing = "--transcript needs a file";
 constexpr std::string_view kFilmMissing = "--film needs a file name (OUT.gif)";
 constexpr std::string_view kSpeakToMissing = "--speak-to needs a file name (OUT.wav)";
 constexpr std::string_view kDiffMissing = "--diff needs a file name (OUT.png)";
+constexpr std::string_view kVoiceMissing = "--speech-voice needs one of espeak-ng's voice names";
+constexpr std::string_view kLanguageMissing = "--speech-language needs a language (de, fr, ...)";
 
 constexpr std::string_view kCaptureOnlyInTheWindow =
     "--record, --play and --shot-dir are for the window, not --headless";
@@ -172,6 +187,20 @@ constexpr std::array kOptions = {
                 "(headless, by the script's virtual clock, so the same script always gives the "
                 "same file), silence between, to the end of the run; needs espeak-ng",
                 SetText<&Options::speak_to, kSpeakToMissing>},
+    OptionEntry{"--speech-voice", "", "NAME", OptionForm::kAny,
+                "speak with espeak-ng's voice NAME (en-gb, en-us+f3; espeak-ng --voices lists "
+                "them) instead of its default",
+                SetText<&Options::speech_voice, kVoiceMissing>},
+    OptionEntry{"--speech-language", "", "LANG", OptionForm::kAny,
+                "speak with espeak-ng's voice for the language LANG (de, fr, pt-br); the "
+                "announcements stay in English",
+                SetText<&Options::speech_language, kLanguageMissing>},
+    OptionEntry{"--speech-rate", "", "WPM", OptionForm::kAny,
+                "speak at WPM words a minute, 80 to 450 (default 160)",
+                [](Options& o, Value v) -> std::string {
+                  o.speech_rate = v ? RateNamed(*v) : std::nullopt;
+                  return o.speech_rate ? "" : "--speech-rate needs words a minute, from 80 to 450";
+                }},
     OptionEntry{"--headless", "", "", OptionForm::kHeadless,
                 "run without a window, the input from SCRIPT (a file, or - for standard input); "
                 "shots are written relative to the directory desk16 was started in",
@@ -383,6 +412,13 @@ std::string ParseOptions(const std::vector<std::string_view>& args, Options& opt
   }
   if (!options.headless && options.play && options.demo) {
     return "--play and --demo do not go together";
+  }
+  if ((options.speech_voice || options.speech_language || options.speech_rate) &&
+      !options.speak && !options.speak_to) {
+    return "--speech-voice, --speech-language and --speech-rate go with --speak or --speak-to";
+  }
+  if (options.speech_voice && options.speech_language) {
+    return "--speech-voice and --speech-language do not go together (a voice has its language)";
   }
   return WrongForm(options, given);
 }

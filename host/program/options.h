@@ -38,6 +38,8 @@ struct Options {
   bool forget = false;
   bool speak = false;
   std::optional<std::string> speak_to;
+  std::optional<std::string> speech_voice, speech_language;
+  std::optional<int> speech_rate;
   std::optional<std::string> script;
   bool compare = false;
   std::vector<std::string> pictures;  // --compare's two
