@@ -32,7 +32,7 @@ set(DESK16_ICON_SIZES 16 32 48 64 128 256)
 
 # The manual pages: desk16(1) from the option table, desk16-script(5) from the scripts' doc.
 add_executable(man_page tools/man_page.cpp)
-target_link_libraries(man_page PRIVATE desk16_options)
+target_link_libraries(man_page PRIVATE desk16_program)
 add_custom_command(
   OUTPUT ${DESK16_MAN_DIR}/desk16.1
   COMMAND ${CMAKE_COMMAND} -E make_directory ${DESK16_MAN_DIR}

@@ -1,0 +1,56 @@
+# The hosts' rooms: one library a folder of host/, named for what it holds, each linking only the
+# rooms below it (tests/layering_tests.cpp keeps their includes in the same order). Included by
+# CMakeLists.txt for the window, the headless program and the tests, and by host/web/page.cmake,
+# which builds the rooms up to live/ for the browser and takes them whole; the rooms after that
+# need libpng, giflib, posix_spawn or SDL, which the page does without. Needs cmake/core.cmake.
+# Sets HOST_SOURCES, every source of the rooms below the window, for builds that compile them
+# again (fuzz/).
+
+# desk16_room(TARGET FOLDER [LIBRARY...]): host/FOLDER/*.cpp as the static library TARGET, linking
+# the rooms (and other libraries) named after it; a main.cpp is its program's own, not the room's.
+# A static library, so that a program takes from a room only what it calls: the page's first
+# program has no script runner, though its room does.
+function(desk16_room target folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/${folder}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX ".*/main\\.cpp$")
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY DESK16_ROOM_SOURCES ${sources})
+endfunction()
+
+# Written readings of the clock, outside text in a message.
+desk16_room(desk16_host_text text desk16_machine)
+# Kept files, the data and pictures directories, where a shot may go.
+desk16_room(desk16_host_files files desk16_machine)
+# The frame every host shows, the pointer drawn in.
+desk16_room(desk16_frame frame desk16_machine)
+# What the screen says: its text, the announcer, the transcript, speech.
+desk16_room(desk16_access access desk16_host_text desk16_host_files desk16_system
+            ${CMAKE_DL_LIBS})
+# One run of the desktop on a host.
+desk16_room(desk16_run run desk16_access desk16_system)
+# The programs the Run dialog may start, and their launcher.
+desk16_room(desk16_programs programs desk16_host_text)
+# The script language, its store, the headless host.
+desk16_room(desk16_script script desk16_run desk16_programs desk16_frame desk16_host_text)
+# The live host, written once for the window and the page, and what it works with: the queues,
+# the local clock, the recorder, the keyboard pointer.
+desk16_room(desk16_live live desk16_script desk16_access desk16_host_files)
+
+if(EMSCRIPTEN)
+  return()
+endif()
+
+find_package(Threads REQUIRED)
+# Shots and films (libpng, giflib), and the headless steps that write them.
+desk16_room(desk16_shots shots desk16_script desk16_access desk16_host_files PNG::PNG GIF::GIF
+            Threads::Threads)
+get_property(HOST_SOURCES GLOBAL PROPERTY DESK16_ROOM_SOURCES)
+# The SDL2 window. SDL is opened with dlopen when a window is wanted, so what needs no SDL
+# (--stats, the remembered window) is taken from here by the window tests too.
+desk16_room(desk16_window window desk16_live desk16_shots SDL2::SDL2 ${CMAKE_DL_LIBS})
+# The command line's one table of options: --help, --version and the manual page come from it.
+# The version is written only in project().
+desk16_room(desk16_program program desk16_host_text)
+target_compile_definitions(desk16_program PRIVATE DESK16_VERSION="${PROJECT_VERSION}")
