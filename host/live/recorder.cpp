@@ -59,7 +59,7 @@ void Recorder::BeginPoll() {
 
 void Recorder::Key(platform::Key key) { keys_.push_back(key); }
 
-void Recorder::Shot(const std::string& file) { shots_.push_back(file); }
+void Recorder::Shot(const std::string& file, int scale) { shots_.emplace_back(file, scale); }
 
 void Recorder::WaitToThisPoll() {
   // The first wait ends start-up, so it is written even when it is 0.
@@ -105,8 +105,9 @@ void Recorder::EndPoll() {
     clock_start_ = real;
     clock_set_at_ = poll_ - 1;
   }
-  for (const std::string& file : shots_) {
-    lines.push_back(IsScriptWord(file) ? "shot " + file + " pointer"
+  for (const auto& [file, scale] : shots_) {
+    const std::string at_scale = scale > 1 ? " scale " + std::to_string(scale) : "";
+    lines.push_back(IsScriptWord(file) ? "shot " + file + " pointer" + at_scale
                                        : "# a screenshot whose name a script cannot hold");
   }
   shots_.clear();

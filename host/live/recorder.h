@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/script/script.h"
@@ -42,8 +43,8 @@ class Recorder {
   void BeginPoll();
   // A key the host pushed during this poll (even one a full buffer dropped: so does the replay).
   void Key(platform::Key key);
-  // A screenshot written at the end of this poll, to `file`.
-  void Shot(const std::string& file);
+  // A screenshot written at the end of this poll, to `file`, each pixel `scale` x `scale`.
+  void Shot(const std::string& file, int scale = 1);
   // At the end of each poll: writes what changed.
   void EndPoll();
 
@@ -73,7 +74,7 @@ class Recorder {
   long long written_poll_ = 0;  // the poll the last lines were written at (0: none yet)
   int x_ = 0, y_ = 0, buttons_ = 0;
   std::vector<platform::Key> keys_;
-  std::vector<std::string> shots_;
+  std::vector<std::pair<std::string, int>> shots_;
   platform::ClockReading clock_start_;
   long long clock_set_at_ = 0;  // the replay's virtual time when its clock was last set
 };

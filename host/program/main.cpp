@@ -179,6 +179,7 @@ int main(int argc, char** argv) {
   window.fullscreen = options.fullscreen;
   window.stats = options.stats;
   window.film_every_picture = options.film_every_picture;
+  window.shot_scale = options.shot_scale.value_or(1);
   window.clock = options.clock;
   window.transcript = transcribed;
   window.keyboard_pointer = options.keyboard_pointer;

@@ -164,6 +164,13 @@ constexpr std::array kOptions = {
                 "where PrintScreen's screenshots and Ctrl+F5's films go (default: "
                 "XDG_PICTURES_DIR, else ~/Pictures, else the directory desk16 was started in)",
                 SetText<&Options::shot_dir, kShotDirMissing>, kCaptureOnlyInTheWindow},
+    OptionEntry{"--shot-scale", "", "N", OptionForm::kWindow,
+                "PrintScreen's screenshots at N times the size (1 to 8), each pixel an N x N "
+                "block, as a script's shot FILE scale N writes them, for posting",
+                [](Options& o, Value v) -> std::string {
+                  o.shot_scale = v ? ScaleNamed(*v) : std::nullopt;
+                  return o.shot_scale ? "" : "--shot-scale needs a whole number from 1 to 8";
+                }},
     OptionEntry{"--transcript", "", "FILE", OptionForm::kAny,
                 "write what a screen reader would announce (the taskbar at start, each window "
                 "with its text, each key typed into the Run field, the clock switching, the error "

@@ -28,6 +28,7 @@ struct Options {
   bool update_expected = false;
   std::optional<std::string> film;
   bool film_every_picture = false;
+  std::optional<int> shot_scale;
   std::optional<std::string> record, play, shot_dir;
   std::optional<platform::ClockReading> clock;
   std::optional<std::string> transcript;

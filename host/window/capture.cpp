@@ -54,12 +54,12 @@ void WindowCapture::TakeScreenshot() {
   const std::vector<std::uint8_t> pixels = FrameNow(true);
   std::string error;
   if (!WriteIndexedPng(file, pixels.data(), platform::kScreenWidth, platform::kScreenHeight,
-                       error)) {
+                       error, options_.shot_scale)) {
     err_ << "desk16: cannot write the screenshot " << file.string() << ": " << error << "\n";
     return;
   }
   err_ << "desk16: screenshot " << file.string() << "\n";
-  if (recorder_) recorder_->Shot(file.string());
+  if (recorder_) recorder_->Shot(file.string(), options_.shot_scale);
 }
 
 long long WindowCapture::FilmMs() const {

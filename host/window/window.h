@@ -30,6 +30,7 @@ struct WindowOptions {
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   // Where PrintScreen's screenshots and Ctrl+F5's films go.
   std::filesystem::path shot_dir = ".";
+  int shot_scale = 1;  // PrintScreen's screenshots, each pixel an N x N block
   // Where relative names in a played script, and the recording's last shot, are.
   std::filesystem::path started_in = ".";
   // The recording, opened (nullptr: none), and its name as given.

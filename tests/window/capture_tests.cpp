@@ -259,6 +259,51 @@ TEST_F(RealWindowTest, ARecordingCutShortByAFullDiskStaysAScriptAndTheDesktopGoe
   EXPECT_EQ(replayed.err, "");
 }
 
+// --shot-scale 3: PrintScreen writes the picture with each pixel a 3x3 block, the recording
+// says so, and its replay writes the very same file again.
+TEST_F(RealWindowTest, PrintScreenAtAShotScaleWritesBlocksAndTheReplayWritesThemAgain) {
+  const fs::path shots = dir_.path() / "shots";
+  fs::create_directories(shots);
+  const fs::path recording = dir_.path() / "scaled.script";
+  StartWindow({"--scale", "1", "--shot-scale", "3", "--shot-dir", shots.string(), "--record",
+               recording.string()},
+              DataDir());
+  const std::string id = std::to_string(window_);
+  Xdo({"mousemove", "--window", id, "20", "467", "click", "1"});
+  const std::set<fs::path> before = PngsIn(shots);
+  Xdo({"key", "Print"});
+  const fs::path shot = NewPng(shots, before);
+  ASSERT_FALSE(shot.empty()) << Desk16Errors();
+  Xdo({"key", "Escape"});
+  Xdo({"mousemove", "--window", id, "300", "467", "click", "1"});
+  ASSERT_EQ(ExitStatus(), 0) << Desk16Errors();
+
+  Screen big;
+  int w = 0, h = 0;
+  std::string error;
+  ASSERT_TRUE(ReadIndexedPng(shot, big, w, h, error)) << error;
+  ASSERT_EQ(w, 3 * 640);
+  ASSERT_EQ(h, 3 * 480);
+  long broken = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      broken += big[static_cast<std::size_t>(y) * w + x] !=
+                big[static_cast<std::size_t>(y / 3 * 3) * w + x / 3 * 3];
+    }
+  }
+  EXPECT_EQ(broken, 0) << "pixels off their block's colour";
+  EXPECT_NE(ReadFile(recording).find("shot " + shot.string() + " pointer scale 3\n"),
+            std::string::npos);
+  fs::remove(shot);
+  Launch replay;
+  replay.argv = {DESK16_BINARY, "--headless", "--data", DataDir().string(), recording.string()};
+  Outcome replayed = RunToEnd(replay, 60s, dir_.path());
+  ASSERT_EQ(replayed.status, 0) << replayed.err;
+  Screen again;
+  ASSERT_TRUE(ReadIndexedPng(shot, again, w, h, error)) << error;
+  EXPECT_TRUE(again == big);
+}
+
 // While a script plays the desktop takes no input from the window; Escape ends the play and the
 // desktop goes on live, on the local clock.
 TEST_F(RealWindowTest, PlayIgnoresInputUntilEscapeThenTheDesktopGoesLive) {
