@@ -1,7 +1,9 @@
 #include "host/access/speech_file.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "host/files/run_files.h"
 #include "host/text/message_text.h"
 
 namespace host {
@@ -35,6 +37,18 @@ std::string Header(int sample_rate, std::uint32_t data_bytes) {
 }
 
 }  // namespace
+
+bool SpeechFile::OpenGiven(const std::string& given, const std::filesystem::path& started_in,
+                           int sample_rate, std::string& failure) {
+  const std::optional<std::filesystem::path> path = FromStart(given, started_in);
+  std::string error(kStartGone);
+  if (!path || !Open(*path, sample_rate, error)) {
+    failure = "cannot write the speech " + Shown(given) + ": " + error;
+    return false;
+  }
+  name = given;
+  return true;
+}
 
 bool SpeechFile::Open(const std::filesystem::path& path, int sample_rate, std::string& error) {
   sample_rate_ = sample_rate;

@@ -22,6 +22,10 @@ class SpeechFile {
   // yet; it takes its name when the run has started (file().Keep()). False with the reason in
   // `error`.
   bool Open(const std::filesystem::path& path, int sample_rate, std::string& error);
+  // The same for the file named `given` on the command line (host/files/run_files.h: FromStart),
+  // which then names it. False with the whole message in `failure`.
+  bool OpenGiven(const std::string& given, const std::filesystem::path& started_in,
+                 int sample_rate, std::string& failure);
   // The sound of one announcement made `at_ms` after the start. A failed write is said once on
   // `err`; the file then ends with what was written before.
   void Add(long long at_ms, std::span<const std::int16_t> samples, std::ostream& err);

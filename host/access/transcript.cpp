@@ -1,5 +1,8 @@
 #include "host/access/transcript.h"
 
+#include <optional>
+
+#include "host/files/run_files.h"
 #include "host/text/message_text.h"
 
 namespace host {
@@ -12,6 +15,18 @@ const FileKind kTranscriptKind = {Transcript::kFirstLine, "a desk16 transcript",
 
 bool Transcript::Open(const std::filesystem::path& path, std::string& error) {
   return file_.Open(path, kTranscriptKind, error) && file_.Append(kFirstLine, "", error);
+}
+
+bool Transcript::OpenGiven(const std::string& given, const std::filesystem::path& started_in,
+                           std::string& failure) {
+  const std::optional<std::filesystem::path> path = FromStart(given, started_in);
+  std::string error(kStartGone);
+  if (!path || !Open(*path, error)) {
+    failure = "cannot write the transcript " + Shown(given) + ": " + error;
+    return false;
+  }
+  name = given;
+  return true;
 }
 
 void Transcript::Say(const std::string& announcement, std::ostream& err) {

@@ -18,6 +18,10 @@ class Transcript {
   // host/files/kept_file.h) and writes its first line; it takes its name when the run has
   // started (file().Keep()). False with the reason in `error`.
   bool Open(const std::filesystem::path& path, std::string& error);
+  // The same for the file named `given` on the command line (host/files/run_files.h: FromStart),
+  // which then names it. False with the whole message in `failure`.
+  bool OpenGiven(const std::string& given, const std::filesystem::path& started_in,
+                 std::string& failure);
   // One announcement. A failed write is said once on `err`; the run goes on without the rest.
   void Say(const std::string& announcement, std::ostream& err);
 

@@ -4,6 +4,13 @@
 
 namespace host {
 
+std::optional<std::filesystem::path> FromStart(const std::string& given,
+                                               const std::filesystem::path& started_in) {
+  const std::filesystem::path path(given);
+  if (started_in.empty() && path.is_relative()) return std::nullopt;
+  return started_in / path;
+}
+
 void RunFiles::Add(KeptFile& file, std::string shown) {
   files_.push_back({&file, std::move(shown)});
 }

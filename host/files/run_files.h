@@ -5,8 +5,11 @@
 // short turns a good end into status 2.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -30,5 +33,11 @@ class RunFiles {
   };
   std::vector<Entry> files_;
 };
+
+// Where a file named on the command line as `given` is: under `started_in` (the directory desk16
+// was started in) unless it is absolute. Nothing when it is relative and that directory is gone.
+std::optional<std::filesystem::path> FromStart(const std::string& given,
+                                               const std::filesystem::path& started_in);
+inline constexpr std::string_view kStartGone = "the directory desk16 was started in is gone";
 
 }  // namespace host

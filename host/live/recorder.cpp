@@ -1,8 +1,11 @@
 #include "host/live/recorder.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "host/files/kept_file.h"
+#include "host/files/run_files.h"
+#include "host/text/message_text.h"
 #include "host/script/script.h"
 #include "platform/machine.h"
 
@@ -140,6 +143,23 @@ void Recorder::FinishEnded() {
   // Any wait past the last poll: the desktop ends first, as it did in the window.
   Line("wait " + std::to_string(poll_ - written_poll_ + 1));
   Line("# the desktop ended itself here");
+}
+
+}  // namespace host
+
+namespace host {
+
+bool OpenRecording(KeptFile& file, const std::string& given,
+                   const std::filesystem::path& started_in, std::string& failure) {
+  const std::optional<std::filesystem::path> path = FromStart(given, started_in);
+  if (!path) {
+    failure = "cannot use " + Shown(given) + ": " + std::string(kStartGone);
+    return false;
+  }
+  std::string error;
+  if (file.Open(*path, kRecordingKind, error)) return true;
+  failure = "cannot write the recording " + Shown(given) + ": " + error;
+  return false;
 }
 
 }  // namespace host

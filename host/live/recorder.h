@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@
 namespace host {
 
 struct FileKind;
+class KeptFile;
 
 class Recorder {
  public:
@@ -81,6 +83,10 @@ class Recorder {
 
 // A recording's file: it begins with kRecordingMark (host/files/kept_file.h).
 extern const FileKind kRecordingKind;
+// Opens `file` for the recording named `given` on the command line (host/files/run_files.h:
+// FromStart). False with the whole message in `failure`.
+bool OpenRecording(KeptFile& file, const std::string& given,
+                   const std::filesystem::path& started_in, std::string& failure);
 
 // True when `word` can stand as one word of a script line (no blank, no control character).
 bool IsScriptWord(std::string_view word);

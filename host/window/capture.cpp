@@ -1,12 +1,41 @@
 #include "host/window/capture.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "host/frame/frame.h"
 #include "host/files/kept_file.h"
 #include "host/files/pictures_dir.h"
+#include "host/files/run_files.h"
+#include "host/text/message_text.h"
 #include "host/shots/png.h"
 #include "platform/machine.h"
 
 namespace host {
+
+std::optional<std::filesystem::path> ShotDirectory(const std::optional<std::string>& given,
+                                                   const std::filesystem::path& started_in,
+                                                   std::string& failure) {
+  if (!given) return PicturesDirectory(started_in);
+  const std::optional<std::filesystem::path> dir = FromStart(*given, started_in);
+  if (!dir) {
+    failure = "cannot use " + Shown(*given) + ": " + std::string(kStartGone);
+    return std::nullopt;
+  }
+  std::error_code code;
+  if (!std::filesystem::is_directory(*dir, code)) {
+    failure = "cannot use the screenshot directory " + Shown(*given) + ": " +
+              (code ? code.message() : "not a directory");
+    return std::nullopt;
+  }
+  if (::access(dir->c_str(), W_OK) != 0) {
+    failure = "cannot use the screenshot directory " + Shown(*given) + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  return dir;
+}
 
 WindowCapture::WindowCapture(const WindowOptions& options, std::ostream& err)
     : options_(options), err_(err) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,6 +16,14 @@
 #include "platform/keyboard.h"
 
 namespace host {
+
+// Where PrintScreen's screenshots and Ctrl+F5's films go: the directory `given` on the command line
+// (host/files/run_files.h: FromStart), which must be one desk16 can write in, or else the user's
+// pictures directory. Nothing, with the whole message in `failure`, when the given one will not
+// do.
+std::optional<std::filesystem::path> ShotDirectory(const std::optional<std::string>& given,
+                                                   const std::filesystem::path& started_in,
+                                                   std::string& failure);
 
 class WindowCapture {
  public:
