@@ -1,8 +1,8 @@
 # The hosts' rooms: one library a folder of host/, named for what it holds, each linking only the
 # rooms below it (tests/layering_tests.cpp keeps their includes in the same order). Included by
 # CMakeLists.txt for the window, the headless program and the tests, and by host/web/page.cmake,
-# which builds the rooms up to live/ for the browser and takes them whole; the rooms after that
-# need libpng, giflib, posix_spawn or SDL, which the page does without. Needs cmake/core.cmake.
+# which builds the rooms up to live/ for the browser and takes them whole (but for the programs'
+# launcher); the rooms after that need libpng, giflib or SDL, which the page does without. Needs cmake/core.cmake.
 # Sets HOST_SOURCES, every source of the rooms below the window, for builds that compile them
 # again (fuzz/).
 
@@ -30,8 +30,16 @@ desk16_room(desk16_access access desk16_host_text desk16_host_files desk16_syste
             ${CMAKE_DL_LIBS})
 # One run of the desktop on a host.
 desk16_room(desk16_run run desk16_access desk16_system)
-# The programs the Run dialog may start, and their launcher.
-desk16_room(desk16_programs programs desk16_host_text)
+# The programs the Run dialog may start, and their launcher. The page starts no programs: it
+# takes from this room only the table's type, which the headless host holds, and none of its code
+# (the launcher's calls are a desktop system's); a call into it from the page fails the page's
+# link.
+if(EMSCRIPTEN)
+  add_library(desk16_programs INTERFACE)
+  target_link_libraries(desk16_programs INTERFACE desk16_host_text)
+else()
+  desk16_room(desk16_programs programs desk16_host_text)
+endif()
 # The script language, its store, the headless host.
 desk16_room(desk16_script script desk16_run desk16_programs desk16_frame desk16_host_text)
 # The live host, written once for the window and the page, and what it works with: the queues,

@@ -1,7 +1,8 @@
 # The desktop as a static web page, built with Emscripten: index.html, page.js, desk16.js and
 # desk16.wasm in page/ under the build directory, the icon files packed into the program. Only
-# the machine, the desktop and the web host are built; the core (cmake/core.cmake) is described
-# once for the page and the window.
+# the machine, the desktop, the hosts' rooms up to live/ and the web host are built; the core
+# (cmake/core.cmake) and the rooms (cmake/rooms.cmake) are described once for the page and the
+# window.
 
 # The cell font tool runs at build time on the build machine, so it is compiled for it, not for
 # the browser.
@@ -21,6 +22,8 @@ add_custom_command(
 add_compile_options(-fexceptions -Oz)
 
 include(${CMAKE_SOURCE_DIR}/cmake/core.cmake)
+# The hosts' rooms the page builds, from text/ to live/, each taken whole (cmake/rooms.cmake).
+include(${CMAKE_SOURCE_DIR}/cmake/rooms.cmake)
 
 set(PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 set(SINGLE_DIR ${CMAKE_BINARY_DIR}/single)
@@ -29,28 +32,19 @@ file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/web/*.cpp)
 set(SHOW_SOURCES ${CMAKE_SOURCE_DIR}/host/web/show.cpp ${CMAKE_SOURCE_DIR}/host/web/no_show.cpp
     ${CMAKE_SOURCE_DIR}/host/web/watch_only_steps.cpp)
 list(REMOVE_ITEM WEB_SOURCES ${SHOW_SOURCES})
-# The web host, compiled once and linked into each of the page's programs.
-add_library(desk16_web_host OBJECT ${WEB_SOURCES} ${CMAKE_SOURCE_DIR}/host/run/run.cpp
-            ${CMAKE_SOURCE_DIR}/host/frame/frame.cpp ${CMAKE_SOURCE_DIR}/host/frame/pointer.cpp
-            ${CMAKE_SOURCE_DIR}/host/live/pointer_queue.cpp ${CMAKE_SOURCE_DIR}/host/live/local_clock.cpp
-            ${CMAKE_SOURCE_DIR}/host/live/key_queue.cpp ${CMAKE_SOURCE_DIR}/host/text/clock_reading.cpp
-            ${CMAKE_SOURCE_DIR}/host/live/recorder.cpp
-            ${CMAKE_SOURCE_DIR}/host/access/announcer.cpp ${CMAKE_SOURCE_DIR}/host/access/screen_text.cpp
-            ${CMAKE_SOURCE_DIR}/host/script/script.cpp ${CMAKE_SOURCE_DIR}/host/script/script_store.cpp
-            ${CMAKE_SOURCE_DIR}/host/text/message_text.cpp ${CMAKE_SOURCE_DIR}/host/live/keyboard_pointer.cpp
-            ${CMAKE_SOURCE_DIR}/host/live/live_host.cpp ${CMAKE_SOURCE_DIR}/host/live/live_stats.cpp
-            ${CMAKE_SOURCE_DIR}/host/live/idle_timer.cpp)
-target_link_libraries(desk16_web_host PUBLIC desk16_system)
+# The web host, compiled once and linked whole into each of the page's programs, over the rooms
+# below it: the rooms are static libraries, so each program takes from them only what it calls.
+add_library(desk16_web_host OBJECT ${WEB_SOURCES})
+target_link_libraries(desk16_web_host PUBLIC desk16_live desk16_run)
 # The web host turns every frame into the canvas's pixels, a loop over the whole screen: built
 # for speed (-O2), which costs the program some 70 bytes.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/host/web/web_host.cpp PROPERTIES COMPILE_OPTIONS
                             -O2)
-# The script runner, watch-only, for the program that shows scripts.
+# The script runner, watch-only, for the program that shows scripts: the headless host of
+# host/script/ with its file steps as a watcher's (watch_only_steps.cpp).
 add_library(desk16_web_show OBJECT ${CMAKE_SOURCE_DIR}/host/web/show.cpp
-            ${CMAKE_SOURCE_DIR}/host/web/watch_only_steps.cpp
-            ${CMAKE_SOURCE_DIR}/host/script/headless_host.cpp
-            ${CMAKE_SOURCE_DIR}/host/files/system_files_posix.cpp)
-target_link_libraries(desk16_web_show PUBLIC desk16_system)
+            ${CMAKE_SOURCE_DIR}/host/web/watch_only_steps.cpp)
+target_link_libraries(desk16_web_show PUBLIC desk16_script)
 add_library(desk16_web_no_show OBJECT ${CMAKE_SOURCE_DIR}/host/web/no_show.cpp)
 target_link_libraries(desk16_web_no_show PUBLIC desk16_system)
 
@@ -145,8 +139,8 @@ set(TERSER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${DESK16_TERSER})
 # desk16_page_program(TARGET NAME DIR SHOW [LINK_OPTIONS...]): DIR/NAME.js and its program,
 # with the script runner (SHOW desk16_web_show) or without it (desk16_web_no_show).
 function(desk16_page_program target name dir show)
-  add_executable(${target} $<TARGET_OBJECTS:desk16_web_host> $<TARGET_OBJECTS:${show}>)
-  target_link_libraries(${target} PRIVATE desk16_system)
+  add_executable(${target})
+  target_link_libraries(${target} PRIVATE desk16_web_host ${show})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name} SUFFIX ".js"
                         RUNTIME_OUTPUT_DIRECTORY ${dir})
   target_link_options(${target} PRIVATE ${PAGE_LINK_OPTIONS} ${ARGN})
