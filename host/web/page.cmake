@@ -59,9 +59,11 @@ target_link_libraries(desk16_web_no_show PUBLIC desk16_system)
 # error report, drawing, the machine's devices) stays in. Patterns match the names of the
 # program's functions with "*" for any run of characters (spaces and brackets too: names are
 # matched as the program's name section spells them); emcc's -sASYNCIFY_ADVISE=1 lists why
-# each function is instrumented.
+# each function is instrumented. Every entry must match a function of each of the page's
+# programs, or the link fails (host/web/checked-link): a function renamed out of the list
+# would otherwise be instrumented again, unnoticed.
 set(PAGE_ASYNCIFY_REMOVE
-    std::__2::basic_string* std::__2::_MetaBase* std::__2::to_string* std::__2::__fs::*
+    std::__2::basic_string* std::__2::_MetaBase* std::__2::to_string*
     std::__2::shared_ptr* std::__2::__shared_ptr* std::__2::allocator_traits*
     std::__2::__allocation_guard* std::__2::__split_buffer* std::__2::__vector_base*
     std::__2::deque* std::__2::__hash_table* std::__2::__next_prime* std::__2::chrono::*
@@ -70,15 +72,15 @@ set(PAGE_ASYNCIFY_REMOVE
     std::__2::__throw_* std::terminate* std::runtime_error* std::overflow_error*
     std::out_of_range* std::logic_error* std::length_error* __cxa* __cxxabiv1::*
     printf_core fmt_fp vsnprintf snprintf fputs fwrite strerror __stdio_* __towrite __fwritex
-    __overflow malloc free
+    __overflow emmalloc_*
     # What is said for screen readers and the keyboard pointer: work done between polls.
     host::Announcer* host::ScreenText* host::KeyboardPointer* host::*anonymous*namespace*::Texts*
     host::*anonymous*namespace*::Sentences* host::*anonymous*namespace*::Counted*
-    host::web::*anonymous*namespace*::SayOnPage* host::web::page::Taskbar*
+    host::web::page::Taskbar*
     # Allocation (its new-handler is an indirect call, and none is ever set), sorting, and the
     # containers of strings, labels and bytes, which call nothing of the program's but the
     # element types' own members.
-    operator*new* operator*delete* __dynamic_cast std::__2::__libcpp_allocate*
+    operator*new* __dynamic_cast std::__2::__libcpp_allocate*
     std::__2::__libcpp_deallocate* *std::__2::__sort* *std::__2::__insertion_sort*
     *std::__2::sort<*>* std::__2::vector<std::__2::basic_string*>* std::__2::vector<host::*>*
     std::__2::vector<unsigned*>* std::__2::map<std::__2::basic_string*>*
@@ -141,8 +143,11 @@ set(TERSER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${DESK16_TERSER})
 function(desk16_page_program target name dir show)
   add_executable(${target})
   target_link_libraries(${target} PRIVATE desk16_web_host ${show})
+  # The link fails when an entry of PAGE_ASYNCIFY_REMOVE matches none of the program's functions
+  # (host/web/checked-link).
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name} SUFFIX ".js"
-                        RUNTIME_OUTPUT_DIRECTORY ${dir})
+                        RUNTIME_OUTPUT_DIRECTORY ${dir}
+                        RULE_LAUNCH_LINK ${CMAKE_SOURCE_DIR}/host/web/checked-link)
   target_link_options(${target} PRIVATE ${PAGE_LINK_OPTIONS} ${ARGN})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ICON_FILES})
   add_custom_command(TARGET ${target} POST_BUILD
