@@ -44,14 +44,40 @@
     document.getElementById('failed').hidden = false;
   }
 
+  // A note above the desktop, in words, of what the page did not do (a script it did not show),
+  // until its button closes it. The desktop is fitted below it.
+  const bar = document.getElementById('bar');
+  const noteText = document.getElementById('note-text');
+  function showBar() {
+    bar.hidden = noteText.parentNode.hidden;
+    fit();
+  }
+  function note(text) {
+    noteText.textContent = text;
+    noteText.parentNode.hidden = false;
+    showBar();
+  }
+  document.getElementById('note-close').addEventListener('click', () => {
+    noteText.parentNode.hidden = true;
+    showBar();
+  });
+
   // The page's URL parameters, for pages that embed it. Each is read here, and a value that
-  // makes no sense is ignored with one console line:
+  // makes no sense is ignored with one console line, as is every value after the first of a
+  // parameter given more than once:
   //   scale=N                    each desktop pixel N CSS pixels wide (1 to 8), whatever the
   //                              frame's size; without it, the largest whole scale that fits
   //   clock=HH:MM:SS.hh+MM-DD-YYYY the clock starts there and runs (checked by the program, which
   //                              gets it as --clock); YYYY-MM-DDTHH:MM[:SS] is taken too
   // A parameter that needs the program gets its value through programArguments.
   const parameters = new URLSearchParams(location.search);
+  for (const name of new Set(parameters.keys())) {
+    const later = parameters.getAll(name).slice(1);
+    if (later.length > 0) {
+      console.warn(`desk16: ignoring ${later.map((v) => name + '=' + v).join(' ')}: ` +
+                   `${name} is given more than once, and the first counts`);
+    }
+  }
   const programArguments = [];
   let fixedScale = null;
   if (parameters.has('scale')) {
@@ -68,12 +94,28 @@
   const kiosk = parameters.has('kiosk');
   if (kiosk) programArguments.push('--kiosk');
   // play=URL: the script at URL is shown at its pace before the desktop goes on live (fetched
-  // and checked by the program, which gets it as --play). Only desk16-play.js, the program with
-  // the script runner, shows scripts; desk16.js, without it, is what the first frame of every
-  // other visit waits for.
-  const showing = parameters.has('play');
-  if (showing) programArguments.push('--play', parameters.get('play'));
-  const programName = showing ? 'desk16-play' : 'desk16';
+  // and checked by the program, which gets it as --play). Only a script of the page's own site
+  // (a relative path, or a URL of the page's origin) is shown: a link from anywhere could
+  // otherwise hold a visitor's desktop with a stranger's script. Anything else, and a script
+  // that cannot be had, is said in a note, and the desktop starts as without it. Only
+  // desk16-play.js, the program with the script runner, shows scripts; desk16.js, without it,
+  // is what the first frame of every other visit waits for.
+  const played = parameters.has('play') ? playedScript(parameters.get('play')) : null;
+  if (played) programArguments.push('--play', played);
+  const programName = played ? 'desk16-play' : 'desk16';
+  function playedScript(value) {
+    let url = null;
+    try {
+      url = new URL(value, location.href);
+    } catch {}
+    const why = value === '' ? 'play= names no script' :
+      !url || url.origin === 'null' || url.origin !== location.origin ?
+        `${value} is not on this page's site, and the page shows only its own scripts` : null;
+    if (why === null) return url.href;
+    console.warn(`desk16: ignoring play=${value}: ${why}`);
+    note(`No script was shown: ${why}.`);
+    return null;
+  }
   //   keyboard-pointer           F2, F3, F4 and F8 work the pointer (they do anyway once the
   //                              canvas has been reached by the keyboard, as a screen reader
   //                              reaches it, rather than by a click or a tap)
@@ -93,7 +135,9 @@
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const root = document.documentElement;
-    const roomX = Math.floor(root.clientWidth * ratio), roomY = Math.floor(root.clientHeight * ratio);
+    const top = bar.hidden ? 0 : Math.ceil(bar.offsetHeight * ratio);
+    const roomX = Math.floor(root.clientWidth * ratio);
+    const roomY = Math.floor(root.clientHeight * ratio) - top;
     let factor;
     if (fixedScale !== null) {
       factor = Math.max(1, Math.round(fixedScale * ratio));
@@ -101,9 +145,9 @@
       const fits = Math.min(roomX / canvas.width, roomY / canvas.height);
       factor = fits >= 1 ? Math.floor(fits) : Math.max(1, Math.floor(fits * 8)) / 8;
     }
-    const margin = (room, size) => Math.max(0, Math.floor((room - size * factor) / 2)) / ratio;
-    canvas.style.transform = `translate(${margin(roomX, canvas.width)}px, ` +
-                             `${margin(roomY, canvas.height)}px) scale(${factor / ratio})`;
+    const margin = (room, size) => Math.max(0, Math.floor((room - size * factor) / 2));
+    canvas.style.transform = `translate(${margin(roomX, canvas.width) / ratio}px, ` +
+                             `${(top + margin(roomY, canvas.height)) / ratio}px) scale(${factor / ratio})`;
   }
   window.addEventListener('resize', fit);
   fit();
@@ -337,6 +381,7 @@
     running() {
       status.state = 'running';
     },
+    note,
     // An announcement for screen readers: the live region keeps the last few.
     say(text) {
       const line = document.createElement('p');

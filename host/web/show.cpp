@@ -15,20 +15,29 @@
 namespace host::web {
 namespace {
 
+// How long the page waits for a script before it starts the desktop without it.
+constexpr int kFetchPatienceMs = 5000;
+
 // Fetches the script into the program's files at /play.script. False (with one line on the
-// console) when it cannot be had.
-EM_ASYNC_JS(int, FetchPlayedJs, (const char* url_ptr), {
+// console, and a note on the page) when it cannot be had, or has not arrived in time.
+EM_ASYNC_JS(int, FetchPlayedJs, (const char* url_ptr, int patience_ms), {
   const url = UTF8ToString(url_ptr);
   try {
-    const response = await fetch(url);
+    const response = await fetch(url, {signal : AbortSignal.timeout(patience_ms)});
     if (!response.ok) throw new Error("HTTP " + response.status);
     FS.writeFile("/play.script", new Uint8Array(await response.arrayBuffer()));
     return 1;
   } catch (error) {
-    console.warn("desk16: ignoring play=" + url + ": " + error.message);
+    const why = error.name === "TimeoutError"
+                    ? "it did not arrive within " + patience_ms / 1000 + " seconds"
+                    : error.message;
+    console.warn("desk16: ignoring play=" + url + ": " + why);
+    desk16Page.note("No script was shown: " + url + " could not be had (" + why + ").");
     return 0;
   }
 });
+
+EM_JS(void, NoteJs, (const char* text), { desk16Page.note(UTF8ToString(text)); });
 
 struct Prepared {
   Script script;
@@ -43,14 +52,21 @@ std::optional<Prepared>& ThePrepared() {
 }  // namespace
 
 void PrepareShow(const char* url) {
-  if (FetchPlayedJs(url) == 0) return;
+  if (FetchPlayedJs(url, kFetchPatienceMs) == 0) return;
   Prepared prepared;
   const std::string shown = "play=" + std::string(url);
   std::string messages;
   const int status =
       ReadScriptFile("/play.script", prepared.script, messages, &prepared.recording, shown);
   std::fputs(messages.c_str(), stderr);  // the console, as the headless host says it
-  if (status == 0) ThePrepared() = std::move(prepared);
+  if (status == 0) {
+    ThePrepared() = std::move(prepared);
+    return;
+  }
+  // The note says the first line, without the console's "desk16: ".
+  std::string first = messages.substr(0, messages.find('\n'));
+  if (first.starts_with("desk16: ")) first.erase(0, 8);
+  NoteJs(("No script was shown: " + std::string(url) + ": " + first).c_str());
 }
 
 std::unique_ptr<Player> TakeShow() {

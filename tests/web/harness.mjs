@@ -36,14 +36,15 @@ export async function launch(executablePath) {
 // A page at a viewport where the screen fits twice over, with the clock held at 1:07 PM on
 // 12-22-2026 in UTC (the headless scripts' reading) unless `realClock` is set, or at `at` in
 // `timezoneId`. `device` adds to the browser context's options (a phone's deviceScaleFactor,
-// isMobile and hasTouch).
+// isMobile and hasTouch); `prepare(page)` runs before the page is opened (routes, listeners).
 export async function openPage(browser, url, {
   width = 1400, height = 1000, realClock = false, at = new Date('2026-12-22T13:07:00Z'),
-  timezoneId = 'UTC', device = {},
+  timezoneId = 'UTC', device = {}, prepare = async () => {},
 } = {}) {
   const context = await browser.newContext({ viewport: { width, height }, timezoneId, ...device });
   const page = await context.newPage();
   if (!realClock) await page.clock.setFixedTime(at);
+  await prepare(page);
   await page.goto(url);
   await page.waitForFunction(() => globalThis.desk16?.frames > 0, null, { timeout: 60000 });
   return { context, page };

@@ -1,19 +1,20 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { openPage } from '../harness.mjs';
-import { browser, kSettleMs, options } from './session.mjs';
+import { kSettleMs, openWithScripts } from './session.mjs';
 
 // What the page fetches before its first frame: the page's script and one program, the one
-// without the script runner unless a script is to be shown; the capture's script comes after.
+// without the script runner unless a script is to be shown (and then the script); the capture's
+// script comes after.
 describe('the first frame', { concurrency: true }, () => {
   const kFetches = [
     { query: '', before: ['desk16.js', 'desk16.wasm', 'page.js'] },
-    { query: '?play=' + encodeURIComponent('data:text/plain,wait 10\n'),
-      before: ['desk16-play.js', 'desk16-play.wasm', 'page.js'] },
+    { query: '?play=shows/wait.script',
+      before: ['desk16-play.js', 'desk16-play.wasm', 'page.js', 'wait.script'] },
   ];
   for (const { query, before } of kFetches) {
     test(`with ${query ? '?play=' : 'no parameters'} the first frame waits for ${before.join(', ')} only`, async () => {
-      const { context, page: opened } = await openPage(browser, options.url + query, { realClock: true });
+      const { context, page: opened } = await openWithScripts(query, { 'wait.script': 'wait 10\n' },
+                                                              { realClock: true });
       await opened.waitForFunction(() => typeof desk16Capture === 'object', null, { timeout: kSettleMs });
       const fetched = await opened.evaluate(() => performance.getEntriesByType('resource').map(
           (entry) => [new URL(entry.name).pathname.replace(/.*\//, ''), entry.startTime]));

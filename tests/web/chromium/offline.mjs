@@ -11,8 +11,10 @@ import { browser, options, waitForShot } from './session.mjs';
 test('after one visit the page loads with no server, and it can be installed', { skip: !options['page-dir'] }, async () => {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                   '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+  const script = 'clock 13:07:00.00 12-22-2026\nwait 10\nmove 20 467\nwait 10\nclick 20 467\nwait 50\n';
   const server = http.createServer((request, response) => {
     const name = new URL(request.url, 'http://x').pathname.slice(1) || 'index.html';
+    if (name === 'shows/run.script') return response.writeHead(200).end(script);
     fs.readFile(path.join(options['page-dir'], path.basename(name)), (error, body) => {
       if (error) return response.writeHead(404).end();
       response.writeHead(200, { 'Content-Type': types[path.extname(name)] ?? 'application/octet-stream' });
@@ -23,6 +25,9 @@ test('after one visit the page loads with no server, and it can be installed', {
   const origin = `http://127.0.0.1:${server.address().port}/`;
   const { context, page: visited } = await openPage(browser, origin + '?clock=2026-12-22T13:07');
   await visited.evaluate(() => navigator.serviceWorker.ready);
+  // A script fetched once, while the page's worker keeps what it fetches.
+  await visited.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  assert.equal(await visited.evaluate(() => fetch('shows/run.script').then((r) => r.status)), 200);
   const cdp = await context.newCDPSession(visited);
   const { errors } = await cdp.send('Page.getAppManifest');
   assert.deepEqual(errors, []);
@@ -37,9 +42,9 @@ test('after one visit the page loads with no server, and it can be installed', {
   await visited.waitForFunction(() => globalThis.desk16?.frames > 0, null, { timeout: 60000 });
   await waitForShot(visited, 'desktop', canvasOf);
   assert.equal(await visited.evaluate(() => fetch('index.html', { cache: 'no-store' }).then(() => 'served', () => 'refused')), 'served');
-  // The program that shows scripts was kept too, though the first visit never loaded it.
-  const script = 'clock 13:07:00.00 12-22-2026\nwait 10\nmove 20 467\nwait 10\nclick 20 467\nwait 50\n';
-  await visited.goto(origin + '?play=' + encodeURIComponent('data:text/plain,' + encodeURIComponent(script)));
+  // The program that shows scripts was kept too, though the first visit never loaded it, and
+  // the script fetched once.
+  await visited.goto(origin + '?play=shows/run.script');
   await waitForShot(visited, 'run-dialog', canvasOf);
   await context.close();
 });

@@ -10,6 +10,8 @@ const kParameters = [
   { query: '?scale=0', box: [1280, 960], warns: /^desk16: ignoring scale=0: / },
   { query: '?scale=two', box: [1280, 960], warns: /^desk16: ignoring scale=two: / },
   { query: '?scale=1.5', box: [1280, 960], warns: /^desk16: ignoring scale=1\.5: / },
+  { query: '?scale=2&scale=5', box: [1280, 960],
+    warns: /^desk16: ignoring scale=5: scale is given more than once, and the first counts$/ },
   // The clock starts a second before the shot's minute, and runs into it.
   { query: '?clock=2026-12-22T13:06:59', shot: 'desktop' },
   { query: '?clock=2026-12-22+13:07', shot: 'desktop' },

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { parseArgs } from 'node:util';
-import { compareWithShot, findChromium, launch, readPng, writeScreen } from '../harness.mjs';
+import { compareWithShot, findChromium, launch, openPage, readPng, writeScreen } from '../harness.mjs';
 
 export const { values: options } = parseArgs({
   options: {
@@ -66,4 +66,27 @@ export function chainOfSteps() {
       throw error;
     }
   });
+}
+
+// The page, its site serving `scripts` too (a name under shows/ and its text, as though the
+// script were a file beside the page; null: a request that is never answered). The service
+// worker is kept out, so that the page gets what the test serves. `fetched` lists the names
+// asked for.
+export async function openWithScripts(query, scripts, pageOptions = {}) {
+  const fetched = [];
+  const opened = await openPage(browser, options.url + query, {
+    ...pageOptions,
+    device: { serviceWorkers: 'block', ...pageOptions.device },
+    prepare: async (page) => {
+      await pageOptions.prepare?.(page);
+      await page.route(new URL('shows/**', options.url).href, (route) => {
+        const name = new URL(route.request().url()).pathname.replace(/.*\//, '');
+        fetched.push(name);
+        if (scripts[name] === null) return;  // never answered
+        if (scripts[name] === undefined) return route.fulfill({ status: 404 });
+        return route.fulfill({ contentType: 'text/plain', body: scripts[name] });
+      });
+    },
+  });
+  return { ...opened, fetched };
 }

@@ -20,12 +20,14 @@ test('the page as one file, opened from file://, reaches the desktop and Shutdow
   await context.close();
 });
 
-// The one file shows a script too: it carries the program with the script runner.
-test('the page as one file, opened from file://, shows a ?play= script', { skip: !options['single-file'] }, async () => {
+// The one file shows no script from elsewhere: a page opened from a file has no site of its
+// own, and a data: URL could come from any link.
+test('the page as one file, opened from file://, shows no ?play= script from elsewhere', { skip: !options['single-file'] }, async () => {
   const script = 'clock 13:07:00.00 12-22-2026\nwait 10\nmove 20 467\nwait 10\nclick 20 467\nwait 50\n';
   const url = pathToFileURL(options['single-file']).href + '?play=' +
       encodeURIComponent('data:text/plain,' + encodeURIComponent(script));
   const { context, page: opened } = await openPage(browser, url, { width: 1400, height: 1000 });
-  await waitForShot(opened, 'run-dialog', screenOf);
+  await waitForShot(opened, 'desktop', screenOf);
+  assert.match(await opened.locator('#note-text').textContent(), /is not on this page's site/);
   await context.close();
 });
