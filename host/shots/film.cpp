@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/shots/film_encoder.h"
+#include "host/shots/detail/film_encoder.h"
 #include "platform/video.h"
 
 namespace host {

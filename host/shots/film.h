@@ -7,7 +7,7 @@
 // from its moment, over both their boxes (a caret's blink at each letter typed, a dialog half
 // drawn), and the film looks as the desktop did. `every_picture` keeps them all, for tools that
 // read every frame. The frames' GIF encoding is done by threads of the film's own (see
-// film_encoder.h) unless told otherwise.
+// detail/film_encoder.h) unless told otherwise.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "host/shots/film_encoder.h"
+#include "host/shots/detail/film_encoder.h"
 
 #include <gif_lib.h>
 
