@@ -119,6 +119,27 @@ TEST(LayeringTest, NoIncludeAmongTheHostsRoomsRunsUp) {
   EXPECT_GT(rooms, 0) << "no rooms found under " << root / "host";
 }
 
+// A room's private headers, in its detail/ folder, are included only by the room's own files.
+TEST(LayeringTest, ARoomsDetailHeadersAreIncludedOnlyByTheRoom) {
+  static const std::regex kDetail(R"re(^\s*#\s*include\s*"(host/[^/"]+/)detail/)re");
+  const fs::path root(DESK16_SOURCE_DIR);
+  for (const char* folder : {"host", "tests", "bench", "fuzz", "tools"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      if (!IsSource(entry.path())) continue;
+      const std::string relative = fs::relative(entry.path(), root).generic_string();
+      std::ifstream in(entry.path());
+      std::string line;
+      for (int number = 1; std::getline(in, line); ++number) {
+        std::smatch match;
+        if (!std::regex_search(line, match, kDetail)) continue;
+        EXPECT_TRUE(relative.starts_with(match[1].str()))
+            << relative << " line " << number << ": " << match[1] << "detail/ is "
+            << match[1] << "'s own; include its public header instead";
+      }
+    }
+  }
+}
+
 // SDL only under host/window/, the browser's headers only under host/web/.
 TEST(LayeringTest, OnlyTheWindowIncludesSdlAndOnlyThePageTheBrowser) {
   const std::vector<std::pair<std::string, std::string>> kOnlyUnder = {
