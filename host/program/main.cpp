@@ -42,17 +42,15 @@ int Answer(const std::string& text, const char* what) {
               " to standard output: " + std::strerror(errno));
 }
 
-// What a run of the desktop is given besides its options: where and when desk16 started, and what
-// was made ready for it. Its files are made beside their names now, in their names once the run
-// has started (host/files/run_files.h).
-struct Session {
-  std::chrono::steady_clock::time_point started;
-  std::filesystem::path started_in;
+// What the program makes ready for a run, owned here: the session the host is given points into
+// it. Its files are made beside their names now, in their names once the run has started
+// (host/files/run_files.h).
+struct Made {
+  host::Session session;
   host::Script script;  // --headless SCRIPT
   host::RunFiles run_files;
   host::Transcript transcript;
   host::Voice voice;
-  bool voiced = false;  // the voice has started
   host::SpeechFile speech_file;
   host::KeptFile recording;
   host::Script played, demo;
@@ -80,28 +78,28 @@ int ReadShownScript(const std::optional<std::string>& given,
 // The voice, when speech is asked for, and the speech file. Without espeak-ng, --speak says so in
 // one line and the desktop starts silent; --speak-to, whose file cannot be made, is a failure. 0,
 // or the status to end with.
-int StartSpeech(const host::Options& options, Session& session) {
+int StartSpeech(const host::Options& options, Made& made) {
   if (!options.speak && !options.speak_to) return 0;
   host::VoiceSettings settings;
   settings.voice = options.speech_voice.value_or("");
   settings.language = options.speech_language.value_or("");
   settings.rate = options.speech_rate.value_or(host::VoiceSettings::kDefaultRate);
   std::string error;
-  if (!session.voice.Start(settings, error)) {
+  if (!made.voice.Start(settings, error)) {
     if (options.speak_to) {
       return Fail("cannot speak to " + host::Shown(*options.speak_to) + ": " + host::Shown(error));
     }
     std::cerr << "desk16: cannot speak: " << host::Shown(error) << "; the desktop starts silent\n";
     return 0;
   }
-  session.voiced = true;
+  made.session.voice = &made.voice;
   if (!options.speak_to) return 0;
-  if (!session.speech_file.OpenGiven(*options.speak_to, session.started_in,
-                                     session.voice.sample_rate(), error)) {
+  if (!made.speech_file.OpenGiven(*options.speak_to, made.session.started_in,
+                                  made.voice.sample_rate(), error)) {
     return Fail(error);
   }
-  session.run_files.Add(session.speech_file.file(),
-                        "the speech " + host::Shown(*options.speak_to));
+  made.run_files.Add(made.speech_file.file(), "the speech " + host::Shown(*options.speak_to));
+  made.session.speech_file = &made.speech_file;
   return 0;
 }
 
@@ -127,86 +125,49 @@ int EnterDataDir(const host::Options& options, const char* argv0) {
 
 // What every run needs, in this order: the headless script read, the transcript made, the voice
 // started, the data directory entered. 0, or the status to end with.
-int Prepare(const host::Options& options, Session& session, const char* argv0) {
+int Prepare(const host::Options& options, Made& made, const char* argv0) {
   if (options.headless) {
-    if (int status = host::ReadHeadlessScript(*options.script, session.script, std::cerr)) {
+    if (int status = host::ReadHeadlessScript(*options.script, made.script, std::cerr)) {
       return status;
     }
   }
   if (options.transcript) {
     std::string failure;
-    if (!session.transcript.OpenGiven(*options.transcript, session.started_in, failure)) {
+    if (!made.transcript.OpenGiven(*options.transcript, made.session.started_in, failure)) {
       return Fail(failure);
     }
-    session.run_files.Add(session.transcript.file(),
-                          "the transcript " + host::Shown(*options.transcript));
+    made.run_files.Add(made.transcript.file(),
+                       "the transcript " + host::Shown(*options.transcript));
+    made.session.transcript = &made.transcript;
   }
-  if (int status = StartSpeech(options, session)) return status;
+  if (int status = StartSpeech(options, made)) return status;
   return EnterDataDir(options, argv0);
 }
 
-int RunHeadless(const host::Options& options, Session& session) {
-  host::HeadlessOptions headless;
-  headless.update_expected = options.update_expected;
-  if (options.film) headless.film = *options.film;
-  headless.film_options.every_picture = options.film_every_picture;
-  headless.transcript = options.transcript ? &session.transcript : nullptr;
-  headless.voice = session.voiced ? &session.voice : nullptr;
-  headless.speech_file = options.speak_to ? &session.speech_file : nullptr;
-  headless.run_files = &session.run_files;
-  const int status = host::RunHeadlessScript(std::move(session.script), std::cerr,
-                                             session.started_in, headless);
-  return session.run_files.Finish(status, std::cerr);
-}
-
-host::WindowOptions WindowOptionsOf(const host::Options& options, Session& session) {
-  host::WindowOptions window;
-  window.scale = options.scale.value_or(0);
-  window.fullscreen = options.fullscreen;
-  window.stats = options.stats;
-  window.film_every_picture = options.film_every_picture;
-  window.shot_scale = options.shot_scale.value_or(1);
-  window.clock = options.clock;
-  window.transcript = options.transcript ? &session.transcript : nullptr;
-  window.keyboard_pointer = options.keyboard_pointer;
-  window.speak = options.speak;
-  window.voice = session.voiced ? &session.voice : nullptr;
-  window.speech_file = options.speak_to ? &session.speech_file : nullptr;
-  window.started = session.started;
-  window.started_in = session.started_in;
-  window.kiosk = options.kiosk;
-  window.forget = options.forget;
-  const double idle_minutes = options.idle_reset_minutes.value_or(options.kiosk ? 5 : 0);
-  window.idle_reset = std::chrono::milliseconds(static_cast<long long>(idle_minutes * 60000));
-  window.run_files = &session.run_files;
-  return window;
-}
-
 // Everything the window is to write or show is checked before it opens.
-int RunInWindow(const host::Options& options, Session& session) {
-  host::WindowOptions window = WindowOptionsOf(options, session);
+int RunInWindow(const host::Options& options, Made& made) {
+  host::Session& session = made.session;
   std::string failure;
   const std::optional<std::filesystem::path> shots =
       host::ShotDirectory(options.shot_dir, session.started_in, failure);
   if (!shots) return Fail(failure);
-  window.shot_dir = *shots;
+  session.shot_dir = *shots;
   if (options.record) {
-    if (!host::OpenRecording(session.recording, *options.record, session.started_in, failure)) {
+    if (!host::OpenRecording(made.recording, *options.record, session.started_in, failure)) {
       return Fail(failure);
     }
-    session.run_files.Add(session.recording, "the recording " + host::Shown(*options.record));
-    window.record = &session.recording;
-    window.record_name = *options.record;
+    made.run_files.Add(made.recording, "the recording " + host::Shown(*options.record));
+    session.recording = &made.recording;
   }
-  if (int status = ReadShownScript(options.play, session.started_in, session.played, window.play,
-                                   window.play_paced_by_clock)) {
+  if (int status = ReadShownScript(options.play, session.started_in, made.played, session.play,
+                                   session.play_recorded)) {
     return status;
   }
-  if (int status = ReadShownScript(options.demo, session.started_in, session.demo, window.demo,
-                                   window.demo_paced_by_clock)) {
+  if (int status = ReadShownScript(options.demo, session.started_in, made.demo, session.demo,
+                                   session.demo_recorded)) {
     return status;
   }
-  return session.run_files.Finish(host::RunWindow(window, std::cerr), std::cerr);
+  return made.run_files.Finish(host::RunWindow(options, session, std::cerr), std::cerr);
 }
 
 std::string HelpText() {
@@ -225,8 +186,9 @@ int Compare(const host::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Session session;
-  session.started = std::chrono::steady_clock::now();
+  Made made;
+  made.session.started = std::chrono::steady_clock::now();
+  made.session.run_files = &made.run_files;
   // Past a file size limit a write then fails with "File too large", which a shot reports and
   // survives, instead of the signal ending the program with a truncated file.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -239,7 +201,9 @@ int main(int argc, char** argv) {
   if (options.version) return Answer(std::string(host::VersionLine()) + "\n", "version");
   if (options.compare) return Compare(options);
   std::error_code code;
-  session.started_in = std::filesystem::current_path(code);
-  if (int status = Prepare(options, session, argc > 0 ? argv[0] : nullptr)) return status;
-  return options.headless ? RunHeadless(options, session) : RunInWindow(options, session);
+  made.session.started_in = std::filesystem::current_path(code);
+  if (int status = Prepare(options, made, argc > 0 ? argv[0] : nullptr)) return status;
+  if (!options.headless) return RunInWindow(options, made);
+  const int status = host::RunHeadless(std::move(made.script), options, made.session, std::cerr);
+  return made.run_files.Finish(status, std::cerr);
 }

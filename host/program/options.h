@@ -1,9 +1,10 @@
 // The command line: one table of the program's options, from which the options are parsed,
 // `--help` is printed and the manual page desk16(1) is written at build time.
 //
-// Adding an option is one entry in kOptionTable (host/program/options.cpp) and, where it carries a
-// setting, one field of Options: the entry names the option, its value, where it belongs (the
-// window, the headless run, both, or alone like --help) and its help text, and sets the field.
+// Adding an option is one entry in kOptions (host/program/options.cpp) and, where it carries a
+// setting, one field of Options (host/run/options.h), which the host that needs it reads: the
+// entry names the option, its value, where it belongs (the window, the headless run, both, or
+// alone like --help) and its help text, and sets the field.
 #pragma once
 
 #include <optional>
@@ -13,39 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.h"
+#include "host/run/options.h"
 
 namespace host {
-
-struct Options {
-  bool help = false;
-  bool version = false;
-  bool headless = false;
-  std::optional<std::string> data;
-  std::optional<int> scale;
-  bool fullscreen = false;
-  bool stats = false;
-  bool update_expected = false;
-  std::optional<std::string> film;
-  bool film_every_picture = false;
-  std::optional<int> shot_scale;
-  std::optional<std::string> record, play, shot_dir;
-  std::optional<platform::ClockReading> clock;
-  std::optional<std::string> transcript;
-  bool keyboard_pointer = false;
-  bool kiosk = false;
-  std::optional<double> idle_reset_minutes;  // 0: off
-  std::optional<std::string> demo;
-  bool forget = false;
-  bool speak = false;
-  std::optional<std::string> speak_to;
-  std::optional<std::string> speech_voice, speech_language;
-  std::optional<int> speech_rate;
-  std::optional<std::string> script;
-  bool compare = false;
-  std::vector<std::string> pictures;  // --compare's two
-  std::optional<std::string> diff;
-};
 
 // Which form of the command line an option belongs to.
 enum class OptionForm {

@@ -21,6 +21,7 @@
 #include "host/frame/frame.h"
 #include "host/programs/table.h"
 #include "host/script/film_options.h"
+#include "host/run/options.h"
 #include "host/script/script.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
@@ -160,6 +161,10 @@ int ReadScriptFile(const std::string& name, Script& script, std::string& message
 // line beginning "desk16: ".
 int RunHeadlessScript(Script script, std::ostream& err, const std::filesystem::path& shot_base,
                       const HeadlessOptions& options = {});
+
+// The same for the program's run of --headless SCRIPT: what `options` ask of it, with the files
+// and the voice made ready in `session`; shots are under the directory desk16 was started in.
+int RunHeadless(Script script, const Options& options, const Session& session, std::ostream& err);
 
 // Parses and runs the text of a script; a bad line is 2 and nothing runs.
 int RunHeadlessScript(std::string_view script_text, std::ostream& err,

@@ -253,6 +253,18 @@ int RunHeadlessScript(Script script, std::ostream& err, const std::filesystem::p
   return status == 0 && film.failed() ? 2 : status;
 }
 
+int RunHeadless(Script script, const Options& options, const Session& session, std::ostream& err) {
+  HeadlessOptions headless;
+  headless.update_expected = options.update_expected;
+  if (options.film) headless.film = *options.film;
+  headless.film_options.every_picture = options.film_every_picture;
+  headless.transcript = session.transcript;
+  headless.voice = session.voice;
+  headless.speech_file = session.speech_file;
+  headless.run_files = session.run_files;
+  return RunHeadlessScript(std::move(script), err, session.started_in, headless);
+}
+
 int RunHeadlessScript(std::string_view script_text, std::ostream& err,
                       const std::filesystem::path& shot_base, const HeadlessOptions& options) {
   ScriptReader reader;

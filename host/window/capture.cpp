@@ -37,15 +37,15 @@ std::optional<std::filesystem::path> ShotDirectory(const std::optional<std::stri
   return dir;
 }
 
-WindowCapture::WindowCapture(const WindowOptions& options, std::ostream& err)
-    : options_(options), err_(err) {
-  if (options_.record == nullptr) return;
-  KeptFile* file = options_.record;
+WindowCapture::WindowCapture(const Options& options, const Session& session, std::ostream& err)
+    : options_(options), session_(session), err_(err) {
+  if (session_.recording == nullptr) return;
+  KeptFile* file = session_.recording;
   recorder_ = std::make_unique<Recorder>([this, file](std::string_view line) {
     std::string error;
     if (file->Append(line, "", error)) return true;
     if (!record_failure_said_) {
-      err_ << "desk16: cannot write the recording " << options_.record_name << ": " << error
+      err_ << "desk16: cannot write the recording " << *options_.record << ": " << error
            << "; it ends at the last whole line, and the desktop goes on\n";
       record_failure_said_ = true;
     }
@@ -74,21 +74,21 @@ void WindowCapture::EndPoll() {
 // The picture `shot FILE pointer` writes, at the end of the poll: the replay of a recording
 // writes the same one at the same poll.
 void WindowCapture::TakeScreenshot() {
-  if (options_.shot_dir.empty()) {
+  if (session_.shot_dir.empty()) {
     err_ << "desk16: no screenshot: the directory desk16 was started in is gone\n";
     return;
   }
   const std::filesystem::path file =
-      CaptureName(options_.shot_dir, ".png", std::chrono::system_clock::now());
+      CaptureName(session_.shot_dir, ".png", std::chrono::system_clock::now());
   const std::vector<std::uint8_t> pixels = FrameNow(true);
   std::string error;
   if (!WriteIndexedPng(file, pixels.data(), platform::kScreenWidth, platform::kScreenHeight,
-                       error, options_.shot_scale)) {
+                       error, options_.shot_scale.value_or(1))) {
     err_ << "desk16: cannot write the screenshot " << file.string() << ": " << error << "\n";
     return;
   }
   err_ << "desk16: screenshot " << file.string() << "\n";
-  if (recorder_) recorder_->Shot(file.string(), options_.shot_scale);
+  if (recorder_) recorder_->Shot(file.string(), options_.shot_scale.value_or(1));
 }
 
 long long WindowCapture::FilmMs() const {
@@ -102,11 +102,11 @@ void WindowCapture::ToggleFilm() {
     EndFilm();
     return;
   }
-  if (options_.shot_dir.empty()) {
+  if (session_.shot_dir.empty()) {
     err_ << "desk16: no film: the directory desk16 was started in is gone\n";
     return;
   }
-  film_path_ = CaptureName(options_.shot_dir, ".gif", std::chrono::system_clock::now());
+  film_path_ = CaptureName(session_.shot_dir, ".gif", std::chrono::system_clock::now());
   film_ = std::make_unique<Film>(FilmOptions{options_.film_every_picture});
   std::string error;
   if (!film_->Open(film_path_, error, true)) {
@@ -147,7 +147,7 @@ void WindowCapture::Finish(bool closed) {
   if (!recorder_) return;
   if (closed) {
     recorder_->FinishClosed(
-        std::filesystem::path(options_.record_name).replace_extension(".last.png").string());
+        std::filesystem::path(*options_.record).replace_extension(".last.png").string());
   } else {
     recorder_->FinishEnded();
   }

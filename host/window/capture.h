@@ -12,7 +12,7 @@
 
 #include "host/shots/film.h"
 #include "host/live/recorder.h"
-#include "host/window/window.h"
+#include "host/run/options.h"
 #include "platform/keyboard.h"
 
 namespace host {
@@ -27,7 +27,7 @@ std::optional<std::filesystem::path> ShotDirectory(const std::optional<std::stri
 
 class WindowCapture {
  public:
-  WindowCapture(const WindowOptions& options, std::ostream& err);
+  WindowCapture(const Options& options, const Session& session, std::ostream& err);
 
   // Once the host has set the clock, before the desktop starts.
   void Started();
@@ -49,7 +49,8 @@ class WindowCapture {
   void EndFilm();
   long long FilmMs() const;
 
-  WindowOptions options_;
+  const Options& options_;
+  const Session& session_;
   std::ostream& err_;
   std::unique_ptr<Recorder> recorder_;
   bool record_failure_said_ = false;

@@ -32,20 +32,21 @@ int DefaultScale() {
 
 // The live host's rules as the window keeps them: a frame at most every kFrameTime while the
 // desktop is busy; a --play script in the first run, the demo whenever it is due.
-LiveOptions LiveOptionsOf(const WindowOptions& options, std::ostream& err, InputWatch* latency) {
+LiveOptions LiveOptionsOf(const Options& options, const Session& session, std::ostream& err,
+                          InputWatch* latency) {
   LiveOptions live;
   live.clock = options.clock;
   live.pace.frame_time = kFrameTime;
   live.latency = latency;
   live.kiosk = options.kiosk;
-  live.idle_reset = options.idle_reset;
-  if (options.play != nullptr) {
-    live.play = std::make_unique<PlayedScript>(std::move(*options.play), options.started_in, err,
-                                               options.play_paced_by_clock);
+  live.idle_reset = IdleReset(options);
+  if (session.play != nullptr) {
+    live.play = std::make_unique<PlayedScript>(std::move(*session.play), session.started_in, err,
+                                               session.play_recorded);
   }
-  if (options.demo != nullptr) {
-    live.demo = [demo = options.demo, in = options.started_in, &err,
-                 paced = options.demo_paced_by_clock] {
+  if (session.demo != nullptr) {
+    live.demo = [demo = session.demo, in = session.started_in, &err,
+                 paced = session.demo_recorded] {
       return std::make_unique<PlayedScript>(demo->Copy(), in, err, paced);
     };
   }
@@ -54,16 +55,16 @@ LiveOptions LiveOptionsOf(const WindowOptions& options, std::ostream& err, Input
 
 }  // namespace
 
-SdlHost::SdlHost(const WindowOptions& options, std::ostream& err)
+SdlHost::SdlHost(const Options& options, const Session& session, std::ostream& err)
     : options_(options),
       err_(err),
-      capture_(options, err),
-      live_(*this, LiveOptionsOf(options, err, options.stats ? &stats_.latency : nullptr)) {
-  stats_.started = options.started;
+      capture_(options, session, err),
+      live_(*this, LiveOptionsOf(options, session, err, options.stats ? &stats_.latency : nullptr)) {
+  stats_.started = session.started;
 }
 
 bool SdlHost::Open(std::string& error) {
-  int scale = options_.scale > 0 ? options_.scale : DefaultScale();
+  int scale = options_.scale.value_or(0) > 0 ? *options_.scale : DefaultScale();
   // The high-DPI drawable: on a scaled desktop the picture is then drawn in the display's own
   // pixels, at a whole factor of them, rather than enlarged by the desktop afterwards.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
@@ -110,7 +111,7 @@ void SdlHost::RestoreRemembered(SDL_Rect& place, Uint32& flags, int scale) {
          << "\n";
   }
   if (!kept) return;
-  if (options_.scale > 0) {
+  if (options_.scale.value_or(0) > 0) {
     place.w = kScreenWidth * scale;
     place.h = kScreenHeight * scale;
   } else {

@@ -24,7 +24,7 @@ namespace host {
 
 class SdlHost : public LiveAdapter {
  public:
-  SdlHost(const WindowOptions& options, std::ostream& err);
+  SdlHost(const Options& options, const Session& session, std::ostream& err);
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
@@ -77,7 +77,7 @@ class SdlHost : public LiveAdapter {
   void PointerAt(int& window_x, int& window_y) const;
   bool WaitForX(int timeout_ms);
 
-  WindowOptions options_;
+  const Options& options_;
   std::ostream& err_;
   SDL_Window* window_ = nullptr;
   XWindowGuard x_;

@@ -27,27 +27,27 @@ constexpr const char* kNoDisplay =
 
 // Speech heard through the sound device and written to the speech file. A device that cannot
 // be opened leaves the desktop silent, and says so once; the file is written all the same.
-void StartSpeech(const WindowOptions& options, std::ostream& err, std::optional<SdlSound>& sound,
-                 std::optional<Speech>& speech) {
-  if (options.voice == nullptr) return;
+void StartSpeech(const Options& options, const Session& session, std::ostream& err,
+                 std::optional<SdlSound>& sound, std::optional<Speech>& speech) {
+  if (session.voice == nullptr) return;
   const bool logged = Speech::TestLog().has_value();
   if (options.speak && !logged) {
     std::string error;
     sound.emplace();
-    if (!sound->Open(options.voice->sample_rate(), error)) {
+    if (!sound->Open(session.voice->sample_rate(), error)) {
       err << "desk16: cannot speak: " << error << "; the desktop starts silent\n";
       sound.reset();
     }
   }
-  if (sound || options.speech_file != nullptr || (options.speak && logged)) {
-    speech.emplace(*options.voice, sound ? &*sound : nullptr, options.speech_file,
-                   options.started, err);
+  if (sound || session.speech_file != nullptr || (options.speak && logged)) {
+    speech.emplace(*session.voice, sound ? &*sound : nullptr, session.speech_file,
+                   session.started, err);
   }
 }
 
 }  // namespace
 
-int RunWindow(const WindowOptions& options, std::ostream& err) {
+int RunWindow(const Options& options, const Session& session, std::ostream& err) {
   const char* driver = nullptr;
   if (!ChooseVideoDriver(driver)) {
     err << kNoDisplay << "\n";
@@ -70,14 +70,14 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
   }
   int status = 1;
   {
-    SdlHost window(options, err);
+    SdlHost window(options, session, err);
     const bool opened = window.Open(error);
     if (!opened) err << "desk16: cannot open the window: " << error << "\n";
-    if (opened && options.run_files != nullptr && !options.run_files->Keep(err)) status = 2;
+    if (opened && session.run_files != nullptr && !session.run_files->Keep(err)) status = 2;
     if (opened && status != 2) {
       std::optional<SdlSound> sound;
       std::optional<Speech> speech;
-      StartSpeech(options, err, sound, speech);
+      StartSpeech(options, session, err, sound, speech);
       // Each run of the desktop is from power-on; a kiosk, the idle reset and the demo start it
       // afresh instead of ending the program. Each run is announced afresh too: why it starts
       // again, its start-up, and the keyboard pointer from the first target again.
@@ -86,11 +86,11 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
       std::string why_afresh;
       LiveHost& live = window.live();
       for (;;) {
-        if (options.transcript != nullptr || options.keyboard_pointer || speech) {
+        if (session.transcript != nullptr || options.keyboard_pointer || speech) {
           live.SetKeyboardPointer(nullptr);
           keyboard.reset();
-          announcer.emplace([&options, &err, &speech](const std::string& said) {
-            if (options.transcript != nullptr) options.transcript->Say(said, err);
+          announcer.emplace([&session, &err, &speech](const std::string& said) {
+            if (session.transcript != nullptr) session.transcript->Say(said, err);
             if (speech) speech->Say(said);
           });
         }
