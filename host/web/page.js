@@ -15,7 +15,7 @@
   // "running", "ended" or "failed".
   const status = globalThis.desk16 = {
     state: 'loading', frames: 0, firstFrameMs: null, frameTimes: [], endStatus: null,
-    failure: null, keysWanted: false,
+    failure: null, keysWanted: false, showing: false,
   };
 
   // The program's last lines on its console (its error report's line among them), kept to be
@@ -48,13 +48,15 @@
   // until its button closes it. The desktop is fitted below it.
   const bar = document.getElementById('bar');
   const noteText = document.getElementById('note-text');
+  const endShow = document.getElementById('end-show');
   function showBar() {
-    bar.hidden = noteText.parentNode.hidden;
+    bar.hidden = noteText.parentNode.hidden && endShow.hidden;
     fit();
   }
   function note(text) {
     noteText.textContent = text;
     noteText.parentNode.hidden = false;
+    endShow.hidden = true;
     showBar();
   }
   document.getElementById('note-close').addEventListener('click', () => {
@@ -101,7 +103,11 @@
   // desk16-play.js, the program with the script runner, shows scripts; desk16.js, without it,
   // is what the first frame of every other visit waits for.
   const played = parameters.has('play') ? playedScript(parameters.get('play')) : null;
-  if (played) programArguments.push('--play', played);
+  // The note, and then the show's button in its place, keep the desktop where it is.
+  if (played) {
+    programArguments.push('--play', played);
+    note('Fetching the script to show…');
+  }
   const programName = played ? 'desk16-play' : 'desk16';
   function playedScript(value) {
     let url = null;
@@ -354,6 +360,12 @@
     placeFocus();
   });
 
+  const stopShow = () => program('_desk16_key')(27, 0);
+  endShow.addEventListener('click', stopShow);
+  document.addEventListener('keydown', (event) => {
+    if (status.showing && event.key === 'Escape') stopShow();
+  });
+
   globalThis.desk16Page = {
     canvas,
     status,
@@ -382,6 +394,21 @@
       status.state = 'running';
     },
     note,
+    // A played script holds the desktop, or no longer. While it does, the button above the
+    // desktop says so, and it, or Escape anywhere on the page, ends the show; then a note says
+    // it has ended, in the button's place.
+    showing(on) {
+      status.showing = on;
+      if (on) {
+        noteText.parentNode.hidden = true;
+        endShow.hidden = false;
+        showBar();
+      } else {
+        note('The recording has ended.');
+      }
+      this.say(on ? 'Showing a recording: the desktop takes no input. Press Escape to end it.' :
+                    'The recording has ended: the desktop takes your input.');
+    },
     // An announcement for screen readers: the live region keeps the last few.
     say(text) {
       const line = document.createElement('p');

@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -38,6 +39,24 @@ EM_ASYNC_JS(int, FetchPlayedJs, (const char* url_ptr, int patience_ms), {
 });
 
 EM_JS(void, NoteJs, (const char* text), { desk16Page.note(UTF8ToString(text)); });
+EM_JS(void, ShowingJs, (int on), { desk16Page.showing(on !== 0); });
+
+// The played script, the page told while it holds the desktop: from its start until the live
+// host lets it go (at its end, or at Escape).
+class ShownOnPage : public Player {
+ public:
+  explicit ShownOnPage(std::unique_ptr<Player> played) : played_(std::move(played)) {}
+  ~ShownOnPage() override { ShowingJs(0); }
+  void Start() override {
+    ShowingJs(1);
+    played_->Start();
+  }
+  bool Poll() override { return played_->Poll(); }
+  long long pace_ms() const override { return played_->pace_ms(); }
+
+ private:
+  std::unique_ptr<Player> played_;
+};
 
 struct Prepared {
   Script script;
@@ -72,7 +91,8 @@ void PrepareShow(const char* url) {
 std::unique_ptr<Player> TakeShow() {
   std::optional<Prepared>& prepared = ThePrepared();
   if (!prepared) return nullptr;
-  auto show = std::make_unique<PlayedScript>(std::move(prepared->script), prepared->recording);
+  auto show = std::make_unique<ShownOnPage>(
+      std::make_unique<PlayedScript>(std::move(prepared->script), prepared->recording));
   prepared.reset();
   return show;
 }

@@ -11,6 +11,7 @@ describe('?play=', { concurrency: true }, () => {
     const { context, page: opened } = await openWithScripts('?play=shows/run.script',
                                                             { 'run.script': kRunDialog });
     await waitForShot(opened, 'run-dialog', canvasOf);
+    await opened.waitForFunction(() => !desk16.showing, null, { timeout: kSettleMs });
     await opened.locator('#screen').focus();
     for (const key of 'notepadx') await opened.keyboard.press(key);
     await opened.keyboard.press('Backspace');
@@ -28,6 +29,32 @@ describe('?play=', { concurrency: true }, () => {
     await opened.mouse.move(near.x, near.y);
     await opened.mouse.move(run.x, run.y);
     await waitForShot(opened, 'at-run', canvasOf);
+    await context.close();
+  });
+
+  // On a phone, with no Escape to press: the button above the desktop says a recording is
+  // showing, and a tap on it ends the show. The desktop's picture is the script's throughout.
+  test('a show says so above the desktop and in the live region, and a tap on the button ends it', async () => {
+    const { context, page: phone } = await openWithScripts(
+        '?play=shows/long.script', { 'long.script': 'clock 13:07:00.00 12-22-2026\nwait 600000\n' },
+        { width: 390, height: 844, device: { deviceScaleFactor: 3, isMobile: true, hasTouch: true } });
+    const button = phone.locator('#end-show');
+    await button.waitFor({ state: 'visible', timeout: kSettleMs });
+    assert.match(await button.textContent(), /^Showing a recording/);
+    const hears = (line) => phone.waitForFunction(
+        (l) => [...document.getElementById('said').children].some((p) => p.textContent.startsWith(l)),
+        line, { timeout: kSettleMs });
+    await hears('Showing a recording');
+    const [shown, screen] = [await button.boundingBox(), await phone.locator('#screen').boundingBox()];
+    assert.ok(shown.y + shown.height <= screen.y && shown.height >= 24,
+              `the button at ${JSON.stringify(shown)} is over the desktop at ${JSON.stringify(screen)}`);
+    await waitForShot(phone, 'desktop', canvasOf);
+    await phone.tap('#end-show');
+    await hears('The recording has ended');
+    assert.equal(await button.isVisible(), false);
+    const run = await pagePoint(phone, 20, 467);
+    await phone.touchscreen.tap(run.x, run.y);
+    await waitForShot(phone, 'run-dialog', canvasOf);
     await context.close();
   });
 });
