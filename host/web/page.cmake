@@ -4,17 +4,7 @@
 # (cmake/core.cmake) and the rooms (cmake/rooms.cmake) are described once for the page and the
 # window.
 
-# The cell font tool runs at build time on the build machine, so it is compiled for it, not for
-# the browser.
-find_program(DESK16_BUILD_CXX NAMES c++ g++ clang++ REQUIRED)
-set(PSF_TO_CPP ${CMAKE_BINARY_DIR}/tools/psf_to_cpp)
-add_custom_command(
-  OUTPUT ${PSF_TO_CPP}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/tools
-  COMMAND ${DESK16_BUILD_CXX} -std=c++20 -O1 ${CMAKE_SOURCE_DIR}/tools/psf_to_cpp.cpp -lz
-          -o ${PSF_TO_CPP}
-  DEPENDS ${CMAKE_SOURCE_DIR}/tools/psf_to_cpp.cpp
-  COMMENT "Building the cell font tool for the build machine")
+include(${CMAKE_SOURCE_DIR}/cmake/cell_font_tool.cmake)
 
 # The program ends by throwing ProgramEnd, so exceptions must be caught in the browser too.
 # Optimised for size: what the page fetches before its first frame is most of its start-up, and
