@@ -101,7 +101,7 @@ void Script::Add(int number, const Step& step) {
                  [&](const ShotStep& s) {
                    Begin(kShot, number);
                    Put(static_cast<std::uint8_t>((s.pointer ? 1 : 0) | (s.scale - 1) << 1));
-                   PutText(s.file.native());
+                   PutText(s.file.string());
                  },
                  [&](const ExpectStep& s) {
                    Begin(kExpect, number);
@@ -109,7 +109,7 @@ void Script::Add(int number, const Step& step) {
                    const bool boxed = s.box.x1 != whole.x1 || s.box.y1 != whole.y1 ||
                                       s.box.x2 != whole.x2 || s.box.y2 != whole.y2;
                    Put(static_cast<std::uint8_t>((s.pointer ? 1 : 0) | (boxed ? 2 : 0)));
-                   PutText(s.file.native());
+                   PutText(s.file.string());
                    if (boxed) {
                      for (int corner : {s.box.x1, s.box.y1, s.box.x2, s.box.y2}) PutNumber(corner);
                    }

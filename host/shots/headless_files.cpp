@@ -49,7 +49,7 @@ bool HeadlessHost::Write(const std::filesystem::path& file,
   if (!Place(shot_base_, file, placed, error) ||
       !WriteIndexedPng(placed, pixels.data(), platform::kScreenWidth, platform::kScreenHeight,
                        error, scale)) {
-    *err_ << "desk16: cannot write " << Shown(file.native()) << ": " << error << "\n";
+    *err_ << "desk16: cannot write " << Shown(file.string()) << ": " << error << "\n";
     shot_failed_ = true;
     return false;
   }
