@@ -10,15 +10,36 @@
 # the rooms (and other libraries) named after it; a main.cpp is its program's own, not the room's.
 # A static library, so that a program takes from a room only what it calls: the page's first
 # program has no script runner, though its room does.
+# What differs between operating systems is in files of its own: NAME_posix.cpp is built for
+# every system but Windows, NAME_windows.cpp only for Windows. On Windows every room links
+# system/, the POSIX calls in Windows terms (host/README.md).
 function(desk16_room target folder)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/${folder}/*.cpp)
   list(FILTER sources EXCLUDE REGEX ".*/main\\.cpp$")
+  if(WIN32)
+    list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
+  else()
+    list(FILTER sources EXCLUDE REGEX "_windows\\.cpp$")
+  endif()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARGN})
+  if(WIN32 AND NOT target STREQUAL desk16_host_system)
+    target_link_libraries(${target} PUBLIC desk16_host_system)
+  endif()
   set_property(GLOBAL APPEND PROPERTY DESK16_ROOM_SOURCES ${sources})
 endfunction()
 
+# Windows only: the POSIX calls in Windows terms, text between UTF-8 and UTF-16, libraries loaded
+# at run time; the known folders need shell32 and ole32. Its start-up file (utf8_windows.cpp) and
+# desk16w.exe's message box are linked into the programs themselves, as nothing calls them by
+# name.
+if(WIN32)
+  desk16_room(desk16_host_system system shell32 ole32)
+  get_target_property(system_sources desk16_host_system SOURCES)
+  list(FILTER system_sources EXCLUDE REGEX ".*/(utf8|message_box)_windows\\.cpp$")
+  set_target_properties(desk16_host_system PROPERTIES SOURCES "${system_sources}")
+endif()
 # Written readings of the clock, outside text in a message.
 desk16_room(desk16_host_text text desk16_machine)
 # Kept files, the data and pictures directories, where a shot may go.
@@ -57,7 +78,10 @@ desk16_room(desk16_shots shots desk16_script desk16_access desk16_host_files PNG
 get_property(HOST_SOURCES GLOBAL PROPERTY DESK16_ROOM_SOURCES)
 # The SDL2 window. SDL is opened with dlopen when a window is wanted, so what needs no SDL
 # (--stats, the remembered window) is taken from here by the window tests too.
-desk16_room(desk16_window window desk16_live desk16_shots SDL2::SDL2 ${CMAKE_DL_LIBS})
+desk16_room(desk16_window window desk16_live desk16_shots ${CMAKE_DL_LIBS})
+# Its headers only: the library is never linked, so a program without SDL2.dll still starts.
+target_include_directories(desk16_window PUBLIC
+                           $<TARGET_PROPERTY:SDL2::SDL2,INTERFACE_INCLUDE_DIRECTORIES>)
 # The command line's one table of options: --help, --version and the manual page come from it.
 # The version is written only in project().
 desk16_room(desk16_program program desk16_host_text)

@@ -1,0 +1,15 @@
+// The window's X side on Windows, where there is no X: the guard is never installed, and the
+// window rests in SDL's own wait (event_loop.cpp).
+#include "host/window/x11.h"
+
+namespace host {
+
+bool XWindowGuard::Install(SDL_Window*) { return false; }
+bool XWindowGuard::EventsQueued() const { return false; }
+bool XWindowGuard::IsDestroyed(const SDL_SysWMmsg*) const { return false; }
+bool XWindowGuard::IsReconfigured(const SDL_SysWMmsg*) const { return false; }
+bool XWindowGuard::Size(int&, int&) const { return false; }
+bool XWindowGuard::Pointer(int&, int&) const { return false; }
+void XWindowGuard::Settle() const {}
+
+}  // namespace host
