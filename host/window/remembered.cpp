@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string_view>
@@ -40,16 +39,6 @@ std::vector<std::string_view> Words(std::string_view line) {
 }
 
 }  // namespace
-
-std::filesystem::path RememberedWindowFile() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state != nullptr && state[0] == '/') return std::filesystem::path(state) / "desk16" / "window";
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') {
-    return std::filesystem::path(home) / ".local" / "state" / "desk16" / "window";
-  }
-  return {};
-}
 
 std::optional<RememberedWindow> ReadRememberedWindow(const std::filesystem::path& file,
                                                      std::string& problem) {
