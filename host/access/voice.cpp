@@ -5,10 +5,12 @@
 #include <cassert>
 #include <type_traits>
 
+#include "host/system/libraries.h"
+
 namespace host {
 namespace {
 
-constexpr const char* kEspeakLibrary = "libespeak-ng.so.1";
+using system::kEspeakLibrary;
 
 // espeak-ng's C interface, as far as it is used here (its speak_lib.h).
 constexpr int kSynchronous = 2;        // AUDIO_OUTPUT_SYNCHRONOUS: into memory, no device
@@ -102,7 +104,7 @@ bool Voice::Start(const VoiceSettings& settings, std::string& error) {
   auto library = std::make_unique<Library>();
   library->handle = dlopen(kEspeakLibrary, RTLD_NOW | RTLD_LOCAL);
   if (library->handle == nullptr) {
-    error = std::string(kEspeakLibrary) + " is not installed (Debian: libespeak-ng1)";
+    error = system::kEspeakMissing;
     return false;
   }
   if (!library->LookUp(error)) return false;

@@ -2,13 +2,13 @@
 
 #include <dlfcn.h>
 
+#include "host/system/libraries.h"
+
 namespace host {
 
 SdlFunctions sdl;
 
-namespace {
-constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
-}  // namespace
+using system::kSdlLibrary;
 
 bool LoadSdl(std::string& error) {
   void* library = dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/system/libraries.h"
 #include "platform/machine.h"
 
 namespace host {
@@ -35,7 +36,7 @@ bool Find(void* library, const char* name, Function& function) {
 
 bool LoadX(SDL_bool (*&get_info)(SDL_Window*, SDL_SysWMinfo*)) {
   void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+  void* sdl = dlopen(system::kSdlLibrary, RTLD_NOW | RTLD_NOLOAD);
   return xlib != nullptr && sdl != nullptr && Find(sdl, "SDL_GetWindowWMInfo", get_info) &&
          Find(xlib, "XSetErrorHandler", x.XSetErrorHandler) &&
          Find(xlib, "XSetIOErrorHandler", x.XSetIOErrorHandler) &&
