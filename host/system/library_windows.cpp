@@ -14,7 +14,9 @@ void* dlopen(const char* utf8_name, int) {
   HMODULE library =
       LoadLibraryExW(host::system::Wide(utf8_name).c_str(), nullptr,
                      LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (library == nullptr) last_error = host::system::Reason(GetLastError());
+  if (library == nullptr) {
+    last_error = std::string(utf8_name) + ": " + host::system::Reason(GetLastError());
+  }
   return reinterpret_cast<void*>(library);
 }
 

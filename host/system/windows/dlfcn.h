@@ -8,6 +8,7 @@
 #define RTLD_NOW 2
 #define RTLD_LOCAL 0
 #define RTLD_GLOBAL 0
+#define RTLD_NODELETE 0  // a library stays loaded until the program ends in any case
 
 void* dlopen(const char* utf8_name, int flags);
 void* dlsym(void* library, const char* name);

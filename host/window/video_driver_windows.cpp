@@ -1,0 +1,12 @@
+// The video driver on Windows: SDL's own, for the one desktop there is; SDL_VIDEODRIVER still
+// names another when set.
+#include "host/window/video_driver.h"
+
+namespace host {
+
+bool ChooseVideoDriver(const char*& driver) {
+  driver = nullptr;
+  return true;
+}
+
+}  // namespace host
