@@ -116,7 +116,7 @@ void Script::Add(int number, const Step& step) {
                  },
                  [&](const ExpectStartStep& s) {
                    Begin(kExpectStart, number);
-                   PutText(s.table.native());
+                   PutText(s.table.string());
                    PutText(s.name);
                  },
              },
