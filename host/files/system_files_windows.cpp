@@ -244,10 +244,14 @@ bool Rename(const std::filesystem::path& from, const std::filesystem::path& to, 
 
 void Remove(const std::filesystem::path& path) { DeleteFileW(path.c_str()); }
 
+// The file's index on its volume says which file it is. The volume is compared only when both
+// are known: Wine reports none (0) for a file renamed while open.
 bool StillNamed(Handle file, const std::filesystem::path& path) {
   struct stat open_file {}, named {};
-  return fstat(file, &open_file) == 0 && lstat(path.c_str(), &named) == 0 &&
-         open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+  if (fstat(file, &open_file) != 0 || lstat(path.c_str(), &named) != 0) return false;
+  const bool same_volume =
+      open_file.st_dev == named.st_dev || open_file.st_dev == 0 || named.st_dev == 0;
+  return same_volume && open_file.st_ino == named.st_ino;
 }
 
 }  // namespace host::files
