@@ -22,8 +22,8 @@ const std::vector<std::string> kRooms = {"platform", "gfx", "input", "dialogs", 
 // include its own files and those of the rooms before it; the window and the page stand side by
 // side and include neither of the other.
 const std::vector<std::vector<std::string>> kHostRooms = {
-    {"text"}, {"files"},   {"frame"}, {"access"},        {"run"},    {"programs"},
-    {"script"}, {"shots"}, {"live"},  {"window", "web"}, {"program"}};
+    {"system"},   {"text"},   {"files"}, {"frame"}, {"access"},        {"run"},
+    {"programs"}, {"script"}, {"shots"}, {"live"},  {"window", "web"}, {"program"}};
 
 int RankOf(const std::string& room) {
   for (std::size_t i = 0; i < kRooms.size(); ++i)
@@ -107,15 +107,15 @@ TEST(LayeringTest, NoIncludeAmongTheHostsRoomsRunsUp) {
       if (!IsSource(entry.path())) continue;
       for (const auto& [included, where] : FolderIncludes(entry.path())) {
         const std::string fault = HostIncludeFault(room, included);
-        EXPECT_TRUE(fault.empty()) << fs::relative(entry.path(), root).string() << " " << where
-                                   << ": " << fault;
+        EXPECT_TRUE(fault.empty())
+            << fs::relative(entry.path(), root).string() << " " << where << ": " << fault;
       }
     }
   }
   for (const auto& rank : kHostRooms)
     for (const std::string& room : rank)
-      EXPECT_TRUE(fs::is_directory(root / "host" / room)) << "kHostRooms names host/" << room
-                                                          << ", which is gone";
+      EXPECT_TRUE(fs::is_directory(root / "host" / room))
+          << "kHostRooms names host/" << room << ", which is gone";
   EXPECT_GT(rooms, 0) << "no rooms found under " << root / "host";
 }
 
@@ -133,8 +133,8 @@ TEST(LayeringTest, ARoomsDetailHeadersAreIncludedOnlyByTheRoom) {
         std::smatch match;
         if (!std::regex_search(line, match, kDetail)) continue;
         EXPECT_TRUE(relative.starts_with(match[1].str()))
-            << relative << " line " << number << ": " << match[1] << "detail/ is "
-            << match[1] << "'s own; include its public header instead";
+            << relative << " line " << number << ": " << match[1] << "detail/ is " << match[1]
+            << "'s own; include its public header instead";
       }
     }
   }
@@ -142,8 +142,8 @@ TEST(LayeringTest, ARoomsDetailHeadersAreIncludedOnlyByTheRoom) {
 
 // SDL only under host/window/, the browser's headers only under host/web/.
 TEST(LayeringTest, OnlyTheWindowIncludesSdlAndOnlyThePageTheBrowser) {
-  const std::vector<std::pair<std::string, std::string>> kOnlyUnder = {
-      {"SDL", "host/window/"}, {"emscripten", "host/web/"}};
+  const std::vector<std::pair<std::string, std::string>> kOnlyUnder = {{"SDL", "host/window/"},
+                                                                       {"emscripten", "host/web/"}};
   const fs::path root(DESK16_SOURCE_DIR);
   std::vector<std::string> folders = kRooms;
   folders.push_back("host");
