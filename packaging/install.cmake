@@ -6,6 +6,7 @@
 #   share/metainfo/ID.metainfo.xml           AppStream metadata, with a screenshot the program makes
 #   share/icons/hicolor/NxN/apps/ID.png      the application icon, 16 to 256, from run.ico
 #   share/man/man1/desk16.1, man5/desk16-script.5
+#   share/doc/desk16/examples/tour.script     the example script the manual's EXAMPLES play
 #   share/doc/desk16/README.md, FIDELITY.md, docs/*.md   the README and the pages it links to
 include(GNUInstallDirs)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -37,6 +38,7 @@ add_custom_command(
   OUTPUT ${DESK16_MAN_DIR}/desk16.1
   COMMAND ${CMAKE_COMMAND} -E make_directory ${DESK16_MAN_DIR}
   COMMAND man_page ${DESK16_MAN_DIR}/desk16.1 ${DESK16_RELEASE_DATE}
+          ${CMAKE_INSTALL_FULL_DATADIR}/desk16 ${CMAKE_INSTALL_FULL_DOCDIR}/examples
   DEPENDS man_page
   COMMENT "Writing the manual page desk16(1)"
   VERBATIM)
@@ -97,3 +99,5 @@ install(FILES README.md FIDELITY.md ${DESK16_OUT}/screenshot.png
 file(GLOB DESK16_DOC_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.md)
 list(REMOVE_ITEM DESK16_DOC_PAGES ${CMAKE_SOURCE_DIR}/docs/README.md)
 install(FILES ${DESK16_DOC_PAGES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+# The example the manual's EXAMPLES play.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/tour.script DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

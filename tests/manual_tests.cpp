@@ -1,13 +1,18 @@
-// The manual pages and the program's own answers: --help and desk16(1) name the same options, the
-// pages render without a warning and carry the project's version.
+// The manual pages and the program's own answers: --help and desk16(1) name the same options and
+// keys, the pages render without a warning, carry the project's version, name every variable of
+// the environment the program reads, and say nothing of a build tree an installed user lacks.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
+#include "host/program/key_table.h"
 #include "host/program/options.h"
 
 namespace {
@@ -97,6 +102,65 @@ TEST(ManualTest, ThePagesRenderWithoutWarnings) {
     Output man = Shell("MANWIDTH=80 man --warnings=w -l " + page, true);
     EXPECT_EQ(man.status, 0);
     EXPECT_EQ(man.out, "");
+  }
+}
+
+// Every key of the table, in both; and the ones a user looks for first are in the table.
+TEST(ManualTest, HelpAndThePageNameEveryKey) {
+  Output help = Shell(Quoted(DESK16_BINARY) + " --help");
+  ASSERT_EQ(help.status, 0);
+  const std::string listed = Section("\n" + help.out, "keys:");
+  const std::string keys = Section(Rendered(Page("desk16.1")), "KEYS");
+  for (const host::KeyEntry& key : host::KeyTable()) {
+    EXPECT_NE(listed.find(std::string(key.keys)), std::string::npos) << key.keys;
+    EXPECT_NE(keys.find(std::string(key.keys)), std::string::npos) << key.keys;
+  }
+  for (const char* named : {"PrintScreen", "Ctrl+F5", "Ctrl+V", "Shift+Insert", "Alt+Enter",
+                            "Enter", "Escape", "Backspace", "36 characters", "hold Control Panel",
+                            "click the clock", "Ctrl+Alt+End", "F2"}) {
+    EXPECT_NE(keys.find(named), std::string::npos) << named;
+  }
+}
+
+// The variables read anywhere in the program (the page reads none), each in ENVIRONMENT: every
+// upper-case name quoted in a source that reads the environment. The tests' own hooks
+// (DESK16_...) are not for users.
+TEST(ManualTest, EveryVariableTheProgramReadsIsInTheEnvironmentSection) {
+  const std::string environment = Section(Rendered(Page("desk16.1")), "ENVIRONMENT");
+  const std::regex quoted(R"re("([A-Z][A-Z0-9_]+)")re");
+  std::set<std::string> variables;
+  const std::filesystem::path host = std::filesystem::path(DESK16_SOURCE_DIR) / "host";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(host)) {
+    if (entry.path().extension() != ".cpp" || entry.path().parent_path().filename() == "web") {
+      continue;
+    }
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string source = text.str();
+    if (source.find("getenv(") == std::string::npos) continue;
+    for (std::sregex_iterator it(source.begin(), source.end(), quoted), end; it != end; ++it) {
+      if (!(*it)[1].str().starts_with("DESK16_")) variables.insert((*it)[1]);
+    }
+  }
+  EXPECT_TRUE(variables.count("DISPLAY") && variables.count("HOME")) << "the scan found too little";
+  for (const std::string& variable : variables) {
+    EXPECT_NE(environment.find(variable), std::string::npos) << variable;
+  }
+}
+
+// The pages are for an installed desk16: no build tree, no checkout; FILES names what the install
+// holds and the state the window keeps.
+TEST(ManualTest, ThePagesAreForAnInstalledDesk16) {
+  for (const char* name : {"desk16.1", "desk16-script.5"}) {
+    const std::string page = Rendered(Page(name));
+    for (const char* builder : {"build tree", "checkout", "desk16-data", "build/desk16"}) {
+      EXPECT_EQ(page.find(builder), std::string::npos) << name << " names " << builder;
+    }
+  }
+  const std::string files = Section(Rendered(Page("desk16.1")), "FILES");
+  for (const char* named : {"share/desk16/", "desk16/window", "examples/tour.script"}) {
+    EXPECT_NE(files.find(named), std::string::npos) << named;
   }
 }
 

@@ -1,14 +1,14 @@
-// The announcements a screen reader is given (host/access/announcer.h), checked through whole headless
-// runs with a transcript: a tour against its kept text, the error report, and that listening
-// changes no pixel.
+// The announcements a screen reader is given (host/access/announcer.h), checked through whole
+// headless runs with a transcript: a tour against its kept text, the error report, and that
+// listening changes no pixel.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -117,6 +117,36 @@ TEST_F(TranscriptTest, ShutdownIsAnnouncedLast) {
   EXPECT_TRUE(said.ends_with("\nClock: 12:00 PM.\nDesk16 shut down.\n")) << said;
 }
 
+// The script manual's table of the taskbar's targets: a click on each point it gives does what
+// the table says, as the announcements tell.
+TEST_F(TranscriptTest, TheScriptManualsTaskbarPointsHitTheirTargets) {
+  const std::string doc = ReadText(fs::path(DESK16_SOURCE_DIR) / "docs" / "headless-scripts.md");
+  const struct {
+    const char* target;
+    const char* heard;  // the announcement after the click; "" for none
+  } targets[] = {
+      {"Run", "Run. Type The Name"},       {"Programs", ""},
+      {"Control Panel", "Control Panel."}, {"the clock", "Clock: 01-01-2000."},
+      {"Shutdown", "Desk16 shut down."},
+  };
+  for (const auto& t : targets) {
+    SCOPED_TRACE(t.target);
+    const std::regex row("\\n\\| " + std::string(t.target) + " \\| `([0-9]+) ([0-9]+)` \\|");
+    std::smatch point;
+    ASSERT_TRUE(std::regex_search(doc, point, row)) << "the table has no row for it";
+    const std::string start = Transcribed("wait 10\n");
+    const std::string said =
+        Transcribed("wait 10\nclick " + point[1].str() + " " + point[2].str() + "\nwait 50\n");
+    const std::string after = said.substr(start.size());
+    ASSERT_TRUE(said.starts_with(start)) << said;
+    if (*t.heard == '\0') {
+      EXPECT_EQ(after, "");
+    } else {
+      EXPECT_TRUE(after.starts_with(t.heard)) << after;
+    }
+  }
+}
+
 TEST(TranscriptCommandLine, AnUnwritableTranscriptIsABadCommandLine) {
   ScratchDir dir;
   dir.Write("s.script", "wait 1\n");
@@ -128,8 +158,7 @@ TEST(TranscriptCommandLine, AnUnwritableTranscriptIsABadCommandLine) {
     const int raw = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << name;
     const std::string err = ReadText(dir.path() / "err.txt");
-    EXPECT_TRUE(err.starts_with(std::string("desk16: cannot write the transcript ") + name))
-        << err;
+    EXPECT_TRUE(err.starts_with(std::string("desk16: cannot write the transcript ") + name)) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   }
   EXPECT_EQ(ReadText(dir.path() / "other.txt"), "not a transcript\n");

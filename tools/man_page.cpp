@@ -1,12 +1,14 @@
-// Writes the manual page desk16(1) at build time from the program's own option table, so that
-// the page and `desk16 --help` always name the same options.
-//   man_page OUTPUT DATE
+// Writes the manual page desk16(1) at build time from the program's own tables of options and
+// keys, so that the page and `desk16 --help` always name the same ones. DATA_DIR and EXAMPLES_DIR
+// are where the install puts the icon files and the example scripts, for FILES and EXAMPLES.
+//   man_page OUTPUT DATE DATA_DIR EXAMPLES_DIR
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <string_view>
 
+#include "host/program/key_table.h"
 #include "host/program/options.h"
 
 namespace {
@@ -114,25 +116,111 @@ void Example(std::ostream& out, std::string_view what, std::string_view command)
   out << ".EE\n.RE\n";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: man_page OUTPUT DATE\n";
-    return 2;
+// The keys and gestures, a subsection for each place they are answered.
+void Keys(std::ostream& out) {
+  out << ".SH KEYS\n";
+  for (const host::KeyGroup& group : host::KeyGroups()) {
+    out << ".SS " << Roff(group.title) << "\n";
+    for (const host::KeyEntry& key : host::KeyTable()) {
+      if (key.place != group.place) continue;
+      out << ".TP\n";
+      Line(out, Bold(key.keys));
+      Line(out, Roff(key.what));
+    }
   }
-  std::ostringstream out;
-  std::string_view version = host::VersionLine();
-  out << ".TH DESK16 1 \"" << argv[2] << "\" \"" << version << "\" \"User Commands\"\n";
-  out << ".SH NAME\n";
-  Line(out, "desk16 \\- a small mouse-driven desktop of the DOS era, 640x480 in 16 colours");
-  Synopsis(out);
+}
+
+void Tagged(std::ostream& out, const std::string& tag, std::string_view text) {
+  out << ".TP\n";
+  Line(out, tag);
+  Line(out, Roff(text));
+}
+
+void Environment(std::ostream& out) {
+  out << ".SH ENVIRONMENT\n";
+  Tagged(out, Bold("DISPLAY"),
+         "The X display the window opens on. With neither it nor WAYLAND_DISPLAY set, desk16 "
+         "says that no display is available and that --headless needs none.");
+  Tagged(out, Bold("WAYLAND_DISPLAY"),
+         "A Wayland session: the window opens there, or through X when DISPLAY is set too and "
+         "Wayland does not answer.");
+  Tagged(out, Bold("SDL_VIDEODRIVER"),
+         "When set, the choice of the window's video driver is left to SDL, as it names it.");
+  Tagged(out, Bold("HOME"),
+         "The home directory: the remembered window is kept under it, and screenshots go to "
+         "its Pictures directory, when the variables below do not say otherwise.");
+  Tagged(out, Bold("XDG_STATE_HOME"),
+         "Where the remembered window is kept (see FILES); by default ~/.local/state.");
+  Tagged(out, Bold("XDG_PICTURES_DIR"),
+         "The pictures directory, where PrintScreen's screenshots and Ctrl+F5's films go when "
+         "--shot-dir is not given.");
+  Tagged(out, Bold("SDL_AUDIODRIVER") + ", " + Bold("AUDIODEV"),
+         "SDL's choice of sound driver and device for --speak (alsa, pulseaudio, pipewire; an "
+         "ALSA device name).");
+  Tagged(out, Bold("PATH"),
+         "How desk16, started by its name alone, finds where it is (and so its icon files) "
+         "when the system cannot tell it.");
+}
+
+void Files(std::ostream& out, std::string_view data_dir, std::string_view examples_dir) {
+  out << ".SH FILES\n";
+  Tagged(out, Italic(std::string(data_dir) + "/"),
+         "The icon files (bg8.ico, run.ico, Programs.ico, ctrlpanl.ico, shutdwn.ico), found "
+         "from where the running desk16 is, as ../share/desk16 beside its bin directory, so "
+         "that a whole installed tree moved elsewhere still finds its own. The desktop reads "
+         "its files from its current directory: desk16 changes into this one (or the one "
+         "--data names) before the desktop starts; shots and the other files it writes are "
+         "still named relative to the directory it was started in. When there is none and "
+         "--data is not given, desk16 names the directories it tried and exits with status 2.");
+  Tagged(
+      out,
+      Italic("$XDG_STATE_HOME/desk16/window") + ", else " + Italic("~/.local/state/desk16/window"),
+      "The remembered window: its scale, size, place and full screen, written as the window "
+      "closes and restored at the next start unless the command line says otherwise; "
+      "--forget starts without it, and a kiosk neither reads nor writes it. A file that "
+      "cannot be read, or makes no sense, is ignored with one line on standard error.");
+  Tagged(out, Italic("desk16-YYYYMMDD-HHMMSS.png") + ", " + Italic("desk16-YYYYMMDD-HHMMSS.gif"),
+         "Screenshots and films, in the pictures directory (see XDG_PICTURES_DIR), else "
+         "~/Pictures, else the directory desk16 was started in; --shot-dir names another.");
+  Tagged(out, Italic(std::string(examples_dir) + "/tour.script"),
+         "A short tour of the desktop as a headless script: Run opened and a name typed, the "
+         "Control Panel held, the clock switched to the date and back. The EXAMPLES below play "
+         "it.");
+}
+
+// The examples as an installed desk16 runs them, the example script named where it is installed.
+void Examples(std::ostream& out, std::string_view examples_dir) {
+  const std::string tour = std::string(examples_dir) + "/tour.script";
+  out << ".SH EXAMPLES\n";
+  Example(out, "The desktop in a window, each pixel shown as 2 x 2:", "desk16 --scale 2");
+  Example(out, "The tour, shown in the window at its own pace; then the desktop is yours:",
+          "desk16 --play " + tour);
+  Example(out, "The tour filmed without a window, as tour.gif in the current directory:",
+          "desk16 --headless --film tour.gif " + tour);
+  Example(out,
+          "What a screen reader would say during the tour, written as text and spoken into a "
+          "WAV file that lines up with the film:",
+          "desk16 --headless --transcript tour.txt --speak-to tour.wav " + tour);
+  Example(out,
+          "A headless screenshot: a script that waits for the desktop, then writes it to "
+          "desktop.png in the current directory:",
+          "printf 'wait 10\\nshot desktop.png\\n' > desktop.script\n"
+          "desk16 --headless desktop.script");
+  Example(out, "The Run dialog, the script read from standard input:",
+          "printf 'click 20 467\\nwait 50\\nshot run.png pointer\\n' | desk16 --headless -");
+  Example(out,
+          "A show: full screen, the tour played over and over while nobody uses the desktop, "
+          "and from 2 minutes after the last visitor's input:",
+          "desk16 --kiosk --idle-reset 2 --demo " + tour);
+}
+
+void Description(std::ostream& out) {
   out << ".SH DESCRIPTION\n";
   Line(out, Roff("Desk16 is a tiled background, a taskbar with Run, Programs, Control Panel and "
                  "Shutdown buttons and a live clock, a Control Panel window and a Run dialog with "
                  "a text field, all drawn in its own pixel font and worked with the left mouse "
-                 "button. Shutdown, or closing the window, ends it; in the window Alt+Enter "
-                 "switches full screen."));
+                 "button (see KEYS). Shutdown, or closing the window, ends it; in the window "
+                 "Alt+Enter switches full screen."));
   out << ".PP\n";
   Line(out, Roff("With --headless it runs without a window: the input comes from a script, the "
                  "time from a virtual clock, and the screen goes to PNG files where the script "
@@ -143,34 +231,30 @@ int main(int argc, char** argv) {
   Line(out, Roff("A failure (a missing icon file, say) shows the desktop's error report, its "
                  "message then \"Hit any key to return to system\"; the message also goes to "
                  "standard error with the file involved, and the status is 1."));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::cerr << "usage: man_page OUTPUT DATE DATA_DIR EXAMPLES_DIR\n";
+    return 2;
+  }
+  std::ostringstream out;
+  std::string_view version = host::VersionLine();
+  out << ".TH DESK16 1 \"" << argv[2] << "\" \"" << version << "\" \"User Commands\"\n";
+  out << ".SH NAME\n";
+  Line(out, "desk16 \\- a small mouse-driven desktop of the DOS era, 640x480 in 16 colours");
+  Synopsis(out);
+  Description(out);
   Options(out);
+  Keys(out);
   ExitStatus(out);
-  out << ".SH FILES\n";
-  out << ".TP\n";
-  Line(out, Italic("<bin>/../share/desk16/"));
-  Line(out, Roff("The icon files (bg8.ico, run.ico, Programs.ico, ctrlpanl.ico, shutdwn.ico), "
-                 "found from where the running desk16 is: for /usr/bin/desk16, /usr/share/desk16. "
-                 "A whole installed tree moved elsewhere still finds its own. The desktop reads "
-                 "its files from its current directory, so desk16 changes into this one (or the "
-                 "one --data names) before the desktop starts; shots are still written relative "
-                 "to the directory it was started in."));
-  out << ".TP\n";
-  Line(out, Italic("<bin>/desk16-data"));
-  Line(out, Roff("In a build tree, the link to the checkout's data/, tried when there is no "
-                 "installed data directory. When neither is there and --data is not given, "
-                 "desk16 names the directories it tried in one line on standard error and "
-                 "exits with status 2."));
-  out << ".SH EXAMPLES\n";
-  Example(out, "The desktop in a window, each pixel shown as 2 x 2:", "desk16 --scale 2");
-  Example(out,
-          "A headless screenshot: a script that waits for the desktop, then writes it to "
-          "desktop.png in the current directory:",
-          "printf 'wait 10\\nshot desktop.png\\n' > desktop.script\n"
-          "desk16 --headless desktop.script");
-  Example(out, "The Run dialog, the script read from standard input:",
-          "printf 'click 20 467\\nwait 50\\nshot run.png pointer\\n' | desk16 --headless -");
+  Environment(out);
+  Files(out, argv[3], argv[4]);
+  Examples(out, argv[4]);
   out << ".SH SEE ALSO\n";
-  Line(out, Bold("desk16-script") + "(5)");
+  Line(out, Bold("desk16-script") + "(5), " + Bold("espeak-ng") + "(1)");
   std::ofstream file(argv[1], std::ios::binary);
   file << out.str();
   file.close();

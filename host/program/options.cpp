@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/access/voice.h"
+#include "host/program/key_table.h"
 #include "host/text/clock_reading.h"
 
 #ifndef DESK16_VERSION
@@ -98,8 +99,8 @@ constexpr std::string_view kCaptureOnlyInTheWindow =
 constexpr std::array kOptions = {
     OptionEntry{"--data", "", "DIR", OptionForm::kAny,
                 "change into DIR, where the icon files are, before the desktop starts; by "
-                "default ../share/desk16 beside the directory desk16 is in, or, run from its "
-                "build tree, the checkout's data/",
+                "default the ones installed with desk16, in ../share/desk16 beside the directory "
+                "it is in",
                 SetText<&Options::data, kDataMissing>},
     OptionEntry{"--scale", "", "N", OptionForm::kWindow,
                 "show each pixel as N x N (1 to 8; default: the largest that fits, at most 3)",
@@ -433,17 +434,28 @@ std::string ParseOptions(const std::vector<std::string_view>& args, Options& opt
 void PrintHelp(std::ostream& out) {
   constexpr std::size_t kTextColumn = 17;
   PrintUsage(out, kTextColumn);
-  out << "options:\n";
-  for (const OptionEntry& entry : kOptions) {
-    std::string label = "  " + Label(entry);
-    if (!entry.alias.empty()) label += ", " + std::string(entry.alias);
+  // A label, then its text from kTextColumn (on a line of its own after a long label).
+  auto entry_text = [&out](const std::string& label, std::string_view text) {
     out << label;
     if (label.size() + 1 > kTextColumn) {
       out << "\n" << std::string(kTextColumn, ' ');
     } else {
       out << std::string(kTextColumn - label.size(), ' ');
     }
-    Wrap(out, entry.help, kTextColumn, kTextColumn);
+    Wrap(out, text, kTextColumn, kTextColumn);
+  };
+  out << "options:\n";
+  for (const OptionEntry& entry : kOptions) {
+    std::string label = "  " + Label(entry);
+    if (!entry.alias.empty()) label += ", " + std::string(entry.alias);
+    entry_text(label, entry.help);
+  }
+  out << "keys:\n";
+  for (const KeyGroup& group : KeyGroups()) {
+    out << "  " << group.title << ":\n";
+    for (const KeyEntry& key : KeyTable()) {
+      if (key.place == group.place) entry_text("    " + std::string(key.keys), key.what);
+    }
   }
   out << "exit status:\n";
   for (const ExitStatus& status : kStatuses) {
