@@ -43,13 +43,27 @@ void InputLatency::PointerHandedOver(bool all, bool button_applied, PictureState
 void InputLatency::Presented(StatsClock::time_point at, PictureState shown) {
   std::erase_if(pending_, [&](const Pending& input) {
     if (!input.handed_over || input.at_handover == shown) return false;
-    measured_.push_back(Milliseconds(at - input.arrival));
+    summary_.Add(Milliseconds(at - input.arrival));
     return true;
   });
 }
 
 void InputLatency::Settled() {
   std::erase_if(pending_, [](const Pending& input) { return input.handed_over; });
+}
+
+// Past kKept, the n-th latency takes the place of a kept one with the chance kKept / n, so that
+// every latency measured is in the sample with the same chance (reservoir sampling).
+void LatencySummary::Add(double ms) {
+  ++count_;
+  max_ = count_ == 1 ? ms : std::max(max_, ms);
+  if (sample_.size() < kKept) {
+    sample_.push_back(ms);
+    return;
+  }
+  draw_ ^= draw_ << 13, draw_ ^= draw_ >> 7, draw_ ^= draw_ << 17;
+  const std::uint64_t place = draw_ % count_;
+  if (place < kKept) sample_[place] = ms;
 }
 
 double Percentile(std::vector<double> values, double p) {

@@ -39,6 +39,25 @@ class InputWatch {
   virtual void Settled() = 0;
 };
 
+// The latencies a run measured, in a fixed room however long it goes on: their number and their
+// largest exactly, and a uniform sample of them (every one while there are at most kKept) for the
+// percentiles.
+class LatencySummary {
+ public:
+  static constexpr std::size_t kKept = 4096;
+  void Add(double ms);
+  // The sample, in the order measured while none was dropped.
+  const std::vector<double>& sample() const { return sample_; }
+  std::uint64_t count() const { return count_; }
+  double max() const { return max_; }
+
+ private:
+  std::vector<double> sample_;
+  std::uint64_t count_ = 0;
+  double max_ = 0;
+  std::uint64_t draw_ = 0x9E3779B97F4A7C15u;  // the sample's own random numbers, the same each run
+};
+
 class InputLatency final : public InputWatch {
  public:
   void KeyArrived(StatsClock::time_point at, PictureState now) override;
@@ -48,8 +67,10 @@ class InputLatency final : public InputWatch {
   void Presented(StatsClock::time_point at, PictureState shown) override;
   void Settled() override;
 
-  // Latencies in milliseconds, in the order they were measured.
-  const std::vector<double>& measured() const { return measured_; }
+  // Latencies in milliseconds, in the order they were measured (a sample of them past
+  // LatencySummary::kKept).
+  const std::vector<double>& measured() const { return summary_.sample(); }
+  const LatencySummary& summary() const { return summary_; }
 
  private:
   struct Pending {
@@ -60,7 +81,7 @@ class InputLatency final : public InputWatch {
   };
   static constexpr std::size_t kLongest = 4096;  // beyond this the oldest input is forgotten
   std::deque<Pending> pending_;
-  std::vector<double> measured_;
+  LatencySummary summary_;
 };
 
 // The p-th percentile (0..100) by nearest rank; 0 for no values.

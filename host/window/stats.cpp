@@ -19,11 +19,11 @@ std::string Format(const char* format, auto... values) {
   return line;
 }
 
-std::string LatencyLine(const std::vector<double>& measured) {
-  if (measured.empty()) return "  input to frame: no input changed the picture\n";
-  double max = *std::max_element(measured.begin(), measured.end());
-  return Format("  input to frame: p50 %.1f ms, p99 %.1f ms, max %.1f ms over %zu inputs\n",
-                Percentile(measured, 50), Percentile(measured, 99), max, measured.size());
+std::string LatencyLine(const LatencySummary& summary) {
+  if (summary.count() == 0) return "  input to frame: no input changed the picture\n";
+  return Format("  input to frame: p50 %.1f ms, p99 %.1f ms, max %.1f ms over %llu inputs\n",
+                Percentile(summary.sample(), 50), Percentile(summary.sample(), 99), summary.max(),
+                static_cast<unsigned long long>(summary.count()));
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ std::string WindowStats::Report(const LiveStats& live, StatsClock::time_point en
       static_cast<unsigned long long>(live.rests_with_input_waiting));
   report +=
       Format("  host CPU: %.3f s, %.2f %% of one core\n", cpu_seconds, 100 * cpu_seconds / seconds);
-  return report + LatencyLine(latency.measured());
+  return report + LatencyLine(latency.summary());
 }
 
 double ProcessCpuSeconds() {

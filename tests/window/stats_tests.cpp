@@ -70,6 +70,19 @@ TEST(InputLatencyTest, InputsThatChangeNothingAreDroppedWhenTheHostSettles) {
   EXPECT_EQ(latency.measured(), std::vector<double>{40.0});
 }
 
+// A long run's latencies take a fixed room: the count and the largest stay exact, and the
+// percentiles of the sample stay close to the true ones.
+TEST(LatencySummaryTest, AMillionLatenciesKeepAFixedSample) {
+  host::LatencySummary summary;
+  constexpr int kMany = 1000000;
+  for (long long i = 0; i < kMany; ++i) summary.Add(static_cast<double>(i * 7919 % kMany) / 1000);
+  EXPECT_EQ(summary.count(), static_cast<std::uint64_t>(kMany));
+  EXPECT_EQ(summary.sample().size(), host::LatencySummary::kKept);
+  EXPECT_DOUBLE_EQ(summary.max(), 999.999);
+  EXPECT_NEAR(host::Percentile(summary.sample(), 50), 500, 25);
+  EXPECT_NEAR(host::Percentile(summary.sample(), 99), 990, 5);
+}
+
 TEST(PercentileTest, NearestRank) {
   std::vector<double> hundred;
   for (int i = 100; i >= 1; --i) hundred.push_back(i);
