@@ -9,6 +9,7 @@
 #include "host/files/run_files.h"
 #include "host/live/keyboard_pointer.h"
 #include "host/text/message_text.h"
+#include "host/text/repeated_lines.h"
 
 #include "host/run/run.h"
 #include "host/access/speech.h"
@@ -48,6 +49,9 @@ void StartSpeech(const Options& options, const Session& session, std::ostream& e
 }  // namespace
 
 int RunWindow(const Options& options, const Session& session, std::ostream& err) {
+  // A kiosk runs for days: an error report that comes back at every fresh start is one line.
+  std::optional<RepeatedErrorLines> repeated;
+  if (options.kiosk) repeated.emplace();
   const char* driver = nullptr;
   if (!ChooseVideoDriver(driver)) {
     err << kNoDisplay << "\n";
