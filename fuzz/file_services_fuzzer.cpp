@@ -12,7 +12,7 @@
 // the shot with the system's message, the earlier shot byte for byte as it was; either way
 // nothing is left beside it.
 //
-// The faults are injected by defining read() and write() here: the C library's are called
+// The faults are injected by defining read(), write(), pread() and pwrite() here: the C library's are called
 // through, except while a call is armed and the chosen one comes round.
 #include <dlfcn.h>
 #include <unistd.h>
@@ -92,6 +92,25 @@ extern "C" ssize_t read(int fd, void* buffer, size_t size) {
   return real(fd, buffer, planned == 0 ? size : static_cast<size_t>(planned));
 }
 
+// A shot reads the earlier one, and writes its own, at a place.
+extern "C" ssize_t pread(int fd, void* buffer, size_t size, off_t at) {
+  using ReadCall = ssize_t (*)(int, void*, size_t, off_t);
+  static const auto real = reinterpret_cast<ReadCall>(dlsym(RTLD_NEXT, "pread"));
+  if (!plan.armed) return real(fd, buffer, size, at);
+  const ssize_t planned = Planned(size, EIO, ENOMEM);
+  if (planned < 0) return -1;
+  return real(fd, buffer, planned == 0 ? size : static_cast<size_t>(planned), at);
+}
+
+extern "C" ssize_t pwrite(int fd, const void* buffer, size_t size, off_t at) {
+  using WriteCall = ssize_t (*)(int, const void*, size_t, off_t);
+  static const auto real = reinterpret_cast<WriteCall>(dlsym(RTLD_NEXT, "pwrite"));
+  if (!plan.armed) return real(fd, buffer, size, at);
+  const ssize_t planned = Planned(size, ENOSPC, EFBIG);
+  if (planned < 0) return -1;
+  return real(fd, buffer, planned == 0 ? size : static_cast<size_t>(planned), at);
+}
+
 extern "C" ssize_t write(int fd, const void* buffer, size_t size) {
   using WriteCall = ssize_t (*)(int, const void*, size_t);
   static const auto real = reinterpret_cast<WriteCall>(dlsym(RTLD_NEXT, "write"));
@@ -159,7 +178,8 @@ void FuzzWriting(const Plan& chosen, const std::string& bytes) {
   } else {
     fuzz::Require(!harmless && plan.struck, "a shot failed without a failing write: " + error);
     // The earlier shot is read too (is it a picture?), so a failing read can fail the shot.
-    fuzz::Require(error == std::strerror(plan.struck_error),
+    fuzz::Require(error == std::strerror(plan.struck_error) ||
+                      error == "cannot read what it holds: " + std::string(std::strerror(plan.struck_error)),
                   "a failed shot gave another reason: " + error);
     fuzz::Require(Contents(kShot) == earlier, "a failed shot changed the earlier one");
   }

@@ -83,8 +83,12 @@ bool KeptFile::Append(std::string_view piece, std::string_view tail, std::string
   rest.reserve(piece.size() - first + tail.size());
   rest.append(piece.substr(first)).append(tail);
   const std::int64_t at = end_ + static_cast<std::int64_t>(first);
+  // A tail shorter than the last one leaves that one's end behind, cut off last.
+  const std::int64_t size = at + static_cast<std::int64_t>(rest.size());
+  const bool shorter = size < end_ + static_cast<std::int64_t>(tail_.size());
   if (!files::WriteAt(file_, at, rest, error) ||
-      (first > 0 && !files::WriteAt(file_, end_, piece.substr(0, first), error))) {
+      (first > 0 && !files::WriteAt(file_, end_, piece.substr(0, first), error)) ||
+      (shorter && !files::Truncate(file_, size, error))) {
     Restore(error);
     return false;
   }

@@ -96,7 +96,7 @@ std::optional<RememberedWindow> ReadRememberedWindow(const std::filesystem::path
 bool WriteRememberedWindow(const std::filesystem::path& file, const RememberedWindow& window,
                            std::string& error) {
   std::error_code code;
-  std::filesystem::create_directories(file.parent_path(), code);
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), code);
   if (code) {
     error = code.message();
     return false;
