@@ -38,10 +38,6 @@ bool EndsStartUp(const ScriptLine& line) {
 
 }  // namespace
 
-HeadlessHost::HeadlessHost(Script script, std::filesystem::path shot_base, std::ostream& err,
-                           HeadlessOptions options)
-    : script_(std::move(script)), shot_base_(std::move(shot_base)), err_(&err), options_(options) {}
-
 HeadlessHost::HeadlessHost(Script script, HeadlessOptions options)
     : script_(std::move(script)), err_(nullptr), options_(options) {
   options_.watch_only = true;
@@ -60,11 +56,11 @@ void HeadlessHost::Start() {
 
 bool HeadlessHost::Poll() {
   if (ended_ || !RunPending()) {
-    if (!ended_) FilmPicture();
+    if (!ended_ && file_steps_ != nullptr) (this->*file_steps_->film_picture)();
     ended_ = true;
     return false;
   }
-  FilmPicture();
+  if (file_steps_ != nullptr) (this->*file_steps_->film_picture)();
   ++now_ms_;
   SetClock();
   return true;
@@ -117,13 +113,14 @@ bool HeadlessHost::RunLine(const ScriptLine& line) {
                           return true;
                         },
                         [&](const ShotStep& step) {
-                          return options_.watch_only || Shoot(step);
+                          return Watching() || (this->*file_steps_->shoot)(step);
                         },
                         [&](const ExpectStep& step) {
-                          return options_.watch_only || Expect(step, line.number);
+                          return Watching() || (this->*file_steps_->expect)(step, line.number);
                         },
                         [&](const ExpectStartStep& step) {
-                          return options_.watch_only || ExpectStart(step, line.number);
+                          return Watching() ||
+                                 (this->*file_steps_->expect_start)(step, line.number);
                         },
                     },
                     line.step);

@@ -60,7 +60,8 @@ class HeadlessHost : public platform::HostPort {
  public:
   // Shot and expected files named by relative paths are under `shot_base` (when it is empty, the
   // directory desk16 was started in is gone, and they fail); a shot that cannot be
-  // written, or an `expect` that does not match, is reported on `err`.
+  // written, or an `expect` that does not match, is reported on `err`. Defined with the steps
+  // that touch files, in host/shots/headless_files.cpp.
   HeadlessHost(Script script, std::filesystem::path shot_base, std::ostream& err,
                HeadlessOptions options = {});
   // A host only for watching a script (options.watch_only): it writes no files and no messages,
@@ -110,6 +111,19 @@ class HeadlessHost : public platform::HostPort {
              int scale = 1);
   void SetClock();
   void FilmPicture();
+
+  // The steps that touch files, defined with the films and PNG shots in host/shots/ and put in
+  // place by the constructor that writes shots. A host only watching has none, and its shots,
+  // expects and film do nothing, so that this room needs nothing of the shots' room.
+  struct FileSteps {
+    bool (HeadlessHost::*shoot)(const ShotStep&);
+    bool (HeadlessHost::*expect)(const ExpectStep&, int);
+    bool (HeadlessHost::*expect_start)(const ExpectStartStep&, int);
+    void (HeadlessHost::*film_picture)();
+  };
+  static const FileSteps kFileSteps;
+  const FileSteps* file_steps_ = nullptr;
+  bool Watching() const { return options_.watch_only || file_steps_ == nullptr; }
 
   Script script_;
   Script::Cursor next_;

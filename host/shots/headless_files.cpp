@@ -1,6 +1,6 @@
 // The headless host's steps that touch files: shots, expects and films, and the whole headless
 // run that checks the expected files first and writes the film. A host that only shows a script
-// (the page's ?play=) links host/web/watch_only_steps.cpp in their place.
+// (the page's ?play=, the window's --play) has none of them.
 #include "host/script/headless_host.h"
 
 #include <new>
@@ -41,6 +41,18 @@ bool Place(const std::filesystem::path& base, const std::filesystem::path& file,
 }
 
 }  // namespace
+
+const HeadlessHost::FileSteps HeadlessHost::kFileSteps = {
+    &HeadlessHost::Shoot, &HeadlessHost::Expect, &HeadlessHost::ExpectStart,
+    &HeadlessHost::FilmPicture};
+
+HeadlessHost::HeadlessHost(Script script, std::filesystem::path shot_base, std::ostream& err,
+                           HeadlessOptions options)
+    : file_steps_(&kFileSteps),
+      script_(std::move(script)),
+      shot_base_(std::move(shot_base)),
+      err_(&err),
+      options_(options) {}
 
 bool HeadlessHost::Write(const std::filesystem::path& file,
                          const std::vector<std::uint8_t>& pixels, int scale) {

@@ -19,8 +19,7 @@ set(PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 set(SINGLE_DIR ${CMAKE_BINARY_DIR}/single)
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/web/*.cpp)
 # Showing a script (?play=) needs the headless runner; only one of the page's programs has it.
-set(SHOW_SOURCES ${CMAKE_SOURCE_DIR}/host/web/show.cpp ${CMAKE_SOURCE_DIR}/host/web/no_show.cpp
-    ${CMAKE_SOURCE_DIR}/host/web/watch_only_steps.cpp)
+set(SHOW_SOURCES ${CMAKE_SOURCE_DIR}/host/web/show.cpp ${CMAKE_SOURCE_DIR}/host/web/no_show.cpp)
 list(REMOVE_ITEM WEB_SOURCES ${SHOW_SOURCES})
 # The web host, compiled once and linked whole into each of the page's programs, over the rooms
 # below it: the rooms are static libraries, so each program takes from them only what it calls.
@@ -31,9 +30,8 @@ target_link_libraries(desk16_web_host PUBLIC desk16_live desk16_run)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/host/web/web_host.cpp PROPERTIES COMPILE_OPTIONS
                             -O2)
 # The script runner, watch-only, for the program that shows scripts: the headless host of
-# host/script/ with its file steps as a watcher's (watch_only_steps.cpp).
-add_library(desk16_web_show OBJECT ${CMAKE_SOURCE_DIR}/host/web/show.cpp
-            ${CMAKE_SOURCE_DIR}/host/web/watch_only_steps.cpp)
+# host/script/, which touches no files while it only watches.
+add_library(desk16_web_show OBJECT ${CMAKE_SOURCE_DIR}/host/web/show.cpp)
 target_link_libraries(desk16_web_show PUBLIC desk16_script)
 add_library(desk16_web_no_show OBJECT ${CMAKE_SOURCE_DIR}/host/web/no_show.cpp)
 target_link_libraries(desk16_web_no_show PUBLIC desk16_system)

@@ -1,5 +1,5 @@
 // The page's ?play=: the script fetched into the program's files and shown by the headless
-// runner, watch-only (host/web/watch_only_steps.cpp), so that it writes and reads no files.
+// runner, watch-only, so that it writes and reads no files.
 #include "host/web/show.h"
 
 #include <emscripten.h>
