@@ -7,6 +7,14 @@
 #include "host/live/pointer_queue.h"
 
 namespace host {
+namespace {
+
+// The middle of the text: inside the button it labels.
+void MoveTo(const Announcer::Target& target, PointerQueue& queue) {
+  queue.Move((target.box.left + target.box.right) / 2, (target.box.top + target.box.bottom) / 2);
+}
+
+}  // namespace
 
 std::optional<PointerCommand> PointerCommandOnF(int number, bool shift) {
   switch (number) {
@@ -16,6 +24,15 @@ std::optional<PointerCommand> PointerCommandOnF(int number, bool shift) {
     case 8: return PointerCommand::kReadClock;
     default: return std::nullopt;
   }
+}
+
+bool KeyboardPointer::PointAt(int target, PointerQueue& queue, int& buttons) {
+  const std::vector<Announcer::Target> targets = announcer_.TaskbarTargets();
+  if (target < 0 || target >= static_cast<int>(targets.size())) return false;
+  if (holding_ && target != target_) Do(PointerCommand::kHold, queue, buttons);
+  target_ = target;
+  MoveTo(targets[target], queue);
+  return true;
 }
 
 bool KeyboardPointer::Do(PointerCommand command, PointerQueue& queue, int& buttons) {
@@ -31,8 +48,7 @@ bool KeyboardPointer::Do(PointerCommand command, PointerQueue& queue, int& butto
         target_ = (target_ + (command == PointerCommand::kNext ? 1 : count - 1)) % count;
       }
       const Announcer::Target& target = targets[target_];
-      // The middle of the text: inside the button it labels.
-      queue.Move((target.box.left + target.box.right) / 2, (target.box.top + target.box.bottom) / 2);
+      MoveTo(target, queue);
       announcer_.Tell(target.clock ? "Clock: " + target.name + "." : target.name + ", button.");
       return true;
     }

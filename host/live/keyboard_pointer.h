@@ -29,9 +29,14 @@ class KeyboardPointer {
   // Does `command`: the pointer moves and button changes go into `queue`, in order; `buttons` is
   // the host's button state (1 left), kept up to date. True when the pointer was moved.
   bool Do(PointerCommand command, PointerQueue& queue, int& buttons);
+  // Moves the pointer to target `target` (0 the first taskbar button, the clock last), unheard:
+  // for a host whose page names the targets itself (the page's taskbar buttons). A button held
+  // elsewhere is let go first, where it was held. False when there is no such target.
+  bool PointAt(int target, PointerQueue& queue, int& buttons);
   bool holding() const { return holding_; }
 
  private:
+
   Announcer& announcer_;
   int target_ = -1;  // the taskbar target last pointed at, -1 before the first
   bool holding_ = false;

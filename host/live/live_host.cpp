@@ -380,6 +380,15 @@ bool LiveHost::PointerKey(PointerCommand command, bool repeat) {
   return true;
 }
 
+bool LiveHost::PointAt(int target) {
+  if (!takes_input() || keyboard_pointer_ == nullptr) return false;
+  const int before = buttons_;
+  if (!keyboard_pointer_->PointAt(target, pointer_queue_, buttons_)) return false;
+  queued_x_ = queued_y_ = -1;  // the next move of the real pointer is news again
+  if (latency_ && buttons_ != before) latency_->PointerArrived(adapter_.Now(), true);
+  return true;
+}
+
 bool LiveHost::StopDemo() {
   if (!demo_round_ || !player_ || afresh_) return false;
   afresh_ = true;

@@ -135,6 +135,9 @@ class LiveHost : public platform::HostPort {
   // A key of the keyboard pointer (host/live/keyboard_pointer.h); true when the keys work the
   // pointer. A key held down does its work once.
   bool PointerKey(PointerCommand command, bool repeat);
+  // The keyboard pointer moved to taskbar target `target` (KeyboardPointer::PointAt), to press
+  // there with PointerKey; true when the keys work the pointer and the target is there.
+  bool PointAt(int target);
   // Any real input, the keys and events the desktop never gets too: the idle time counts from it.
   void Touched() { idle_.Input(adapter_.Now()); }
   // The first real input while the demo plays: true when it stopped the demo, and the desktop

@@ -65,6 +65,8 @@ EM_JS(void, TaskbarJs, (const char* buttons), {
   desk16Page.taskbar(UTF8ToString(buttons).split("|").filter((name) => name !== ""));
 });
 
+EM_JS(void, ClockJs, (const char* reading), { desk16Page.clock(UTF8ToString(reading)); });
+
 EM_JS(int, KeyboardPointerJs, (), { return desk16Page.keyboardPointer() ? 1 : 0; });
 
 EM_ASYNC_JS(void, AwaitRestartJs, (int status), {
@@ -105,6 +107,8 @@ void Taskbar(const std::vector<std::string>& buttons) {
   for (const std::string& button : buttons) lines += button + "|";
   TaskbarJs(lines.c_str());
 }
+
+void Clock(const std::string& reading) { ClockJs(reading.c_str()); }
 
 bool KeyboardPointer() { return KeyboardPointerJs() != 0; }
 

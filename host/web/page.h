@@ -31,8 +31,10 @@ void KeysWanted(bool wanted);
 
 // An announcement (host/access/announcer.h) into the page's live region, for screen readers.
 void Say(const std::string& said);
-// The taskbar's buttons, left to right, as the list beside the canvas.
+// The taskbar's buttons, left to right, as the list of buttons beside the canvas, and the clock's
+// reading ("Clock: 1:07 PM.") as the name of its button after them.
 void Taskbar(const std::vector<std::string>& buttons);
+void Clock(const std::string& reading);
 // Whether the keys work the pointer (host/live/keyboard_pointer.h): the page's keyboard-pointer
 // parameter, or the canvas reached by the keyboard rather than a click or a tap.
 bool KeyboardPointer();

@@ -360,6 +360,8 @@
     placeFocus();
   });
 
+  const kHeld = ['Control Panel'];
+  let clockReading = '';
   const stopShow = () => program('_desk16_key')(27, 0);
   endShow.addEventListener('click', stopShow);
   document.addEventListener('keydown', (event) => {
@@ -416,20 +418,47 @@
       said.append(line);
       while (said.childElementCount > 12) said.firstElementChild.remove();
     },
-    // The taskbar's buttons, as a list a screen reader can browse.
-    taskbar(buttons) {
-      taskbar.replaceChildren(...buttons.map((name) => {
+    // The taskbar's buttons and the clock, as a list of buttons a screen reader can browse and
+    // press: each press goes to the desktop as the keyboard pointer's (F2 to the button, F3),
+    // and a button whose work shows only while it is held (Control Panel) is held down until
+    // pressed again (F4), or until another is pressed.
+    taskbar(names) {
+      const press = program('_desk16_taskbar_press');
+      const buttons = [...names, clockReading].map((name, i) => {
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.textContent = name;
+        const hold = kHeld.includes(name);
+        if (hold) button.setAttribute('aria-pressed', 'false');
+        button.addEventListener('click', () => {
+          const held = press(i, hold ? 1 : 0);
+          for (const b of taskbar.querySelectorAll('[aria-pressed]')) {
+            b.setAttribute('aria-pressed', String(b === button && held === 1));
+          }
+        });
+        return button;
+      });
+      buttons.at(-1).id = 'taskbar-clock';
+      taskbar.replaceChildren(...buttons.map((button) => {
         const item = document.createElement('li');
-        item.textContent = name;
+        item.append(button);
         return item;
       }));
+    },
+    // The clock's reading, the name of its button.
+    clock(reading) {
+      clockReading = reading;
+      const button = document.getElementById('taskbar-clock');
+      if (button) button.textContent = reading;
     },
     keyboardPointer() {
       return keyboardPointer;
     },
-    // Whether the desktop rests waiting for a key.
+    // Whether the desktop rests waiting for a key: a taskbar button pressed from the page
+    // (Run) gives the keyboard to the desktop for it.
     keysWanted(wanted) {
       status.keysWanted = wanted;
+      if (wanted && taskbar.contains(document.activeElement)) canvas.focus({ preventScroll: true });
       placeFocus();
     },
   };

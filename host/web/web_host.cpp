@@ -58,6 +58,16 @@ class WebHost : public LiveAdapter {
   bool PointerKey(std::string_view key, bool shift, bool repeat);
   // One character of a paste; false once the paste is full and the rest is to be dropped.
   bool PasteCharacter(unsigned code);
+  // A taskbar button of the page pressed (`target`: 0 the first, the clock last), through the
+  // keyboard pointer: clicked, or with `hold` held down until pressed again. Whether the button
+  // is held after it, or nothing when the press was not taken.
+  std::optional<bool> TaskbarPress(int target, bool hold);
+  // Who reads the clock for the page's clock button, and the keyboard pointer (nullptr between
+  // runs).
+  void SetAnnouncer(const Announcer* announcer, KeyboardPointer* keyboard) {
+    announcer_ = announcer;
+    keyboard_pointer_ = keyboard;
+  }
 
   bool Pump() override { return false; }  // the browser's events come through its callbacks
   bool Present(const std::uint8_t* frame, bool whole) override;
@@ -79,6 +89,9 @@ class WebHost : public LiveAdapter {
   std::string CaptureName() const;
 
   std::optional<LiveHost> live_;
+  const Announcer* announcer_ = nullptr;
+  KeyboardPointer* keyboard_pointer_ = nullptr;
+  std::string clock_shown_;
   std::array<std::uint32_t, 16> palette_ = RgbaPalette();
   // The frame as the canvas's pixels: written whole before it is read, so not cleared when made
   // (clearing is a good part of the page's start-up before its first frame).
@@ -161,7 +174,19 @@ bool WebHost::Present(const std::uint8_t* frame, bool) {
   std::uint32_t* rgba = frame_.get();
   for (std::size_t i = 0; i < kFramePixels; ++i) rgba[i] = palette_[frame[i] & 15];
   page::Present(rgba);
+  // The clock's reading, as the page's clock button names it.
+  if (announcer_ && announcer_->ClockText() != clock_shown_) {
+    clock_shown_ = announcer_->ClockText();
+    page::Clock(clock_shown_);
+  }
   return true;
+}
+
+std::optional<bool> WebHost::TaskbarPress(int target, bool hold) {
+  if (!live_ || keyboard_pointer_ == nullptr || !live_->PointAt(target)) return std::nullopt;
+  live_->PointerKey(hold ? PointerCommand::kHold : PointerCommand::kClick, false);
+  page::WakeUp();
+  return keyboard_pointer_->holding();
 }
 
 void WebHost::Pointer(int x, int y, int buttons) {
@@ -242,7 +267,9 @@ void RunPage(std::optional<platform::ClockReading> start, bool kiosk) {
     announcer.emplace([&announcer](const std::string& said) { SayOnPage(*announcer, said); });
     KeyboardPointer keyboard(*announcer);
     live.SetKeyboardPointer(&keyboard);
+    host.SetAnnouncer(&*announcer, &keyboard);
     int status = RunDesktop(live, [&live] { live.BeforeStart(); }, &*announcer);
+    host.SetAnnouncer(nullptr, nullptr);
     live.SetKeyboardPointer(nullptr);
     live.RunEnded();
     // At a show, Shutdown and the error report's key start the desktop afresh, as at power-on.
@@ -256,7 +283,7 @@ void RunPage(std::optional<platform::ClockReading> start, bool kiosk) {
 // What the page's script calls: the pointer in screen pixels with all its buttons (1 left,
 // 2 right, 4 middle), the buttons let go when the page loses focus, a key typed through the
 // phone's keyboard (a character code, or 0 and a scan code), and a paste, one character at a
-// time until it answers 0: the rest is dropped.
+// time until it answers 0: the rest is dropped; a taskbar button of the page pressed.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void desk16_pointer(int x, int y, int buttons) {
   host::web::TheHost().Pointer(x, y, buttons & 7);
@@ -267,5 +294,10 @@ EMSCRIPTEN_KEEPALIVE void desk16_key(int code, int scan) {
 }
 EMSCRIPTEN_KEEPALIVE int desk16_paste(unsigned code) {
   return host::web::TheHost().PasteCharacter(code) ? 1 : 0;
+}
+// A taskbar button of the page: -1 not taken, else 1 while the button is held.
+EMSCRIPTEN_KEEPALIVE int desk16_taskbar_press(int target, int hold) {
+  const std::optional<bool> held = host::web::TheHost().TaskbarPress(target, hold != 0);
+  return held ? (*held ? 1 : 0) : -1;
 }
 }
