@@ -101,3 +101,6 @@ list(REMOVE_ITEM DESK16_DOC_PAGES ${CMAKE_SOURCE_DIR}/docs/README.md)
 install(FILES ${DESK16_DOC_PAGES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 # The example the manual's EXAMPLES play.
 install(FILES ${CMAKE_SOURCE_DIR}/docs/tour.script DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# An example programs table (docs/programs.md).
+install(FILES ${CMAKE_SOURCE_DIR}/docs/programs.example DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
+        RENAME programs)

@@ -35,13 +35,13 @@ TEST(ProgramsTableTest, ReadsEntriesByItsRule) {
       {"NOTEPAD  mousepad\n", {{"NOTEPAD", "mousepad"}}},
       {"GAME\tdosbox -conf /srv/show/game.conf\r\n",
        {{"GAME", "dosbox", "-conf", "/srv/show/game.conf"}}},
-      {"\"MY GAME\" /opt/start \"two words\" x\"y z\"", {{"MY GAME", "/opt/start", "two words",
-                                                          "xy z"}}},
+      {"\"MY GAME\" /opt/start \"two words\" x\"y z\"",
+       {{"MY GAME", "/opt/start", "two words", "xy z"}}},
       {"Q echo \"a \\\"quoted\\\" \\\\ word\" back\\slash",
        {{"Q", "echo", "a \"quoted\" \\ word", "back\\slash"}}},
       // Nothing a shell would read is special: the words reach the program as written.
-      {"X touch a;b $(id) `id` ~ * # not a comment", {{"X", "touch", "a;b", "$(id)", "`id`", "~",
-                                                       "*", "#", "not", "a", "comment"}}},
+      {"X touch a;b $(id) `id` ~ * # not a comment",
+       {{"X", "touch", "a;b", "$(id)", "`id`", "~", "*", "#", "not", "a", "comment"}}},
       {"  # indented comment\nA a\nB b", {{"A", "a"}, {"B", "b"}}},
   };
   for (const GoodCase& c : cases) {
@@ -66,7 +66,8 @@ TEST(ProgramsTableTest, ABadLineIsNamedWithItsReason) {
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789X x",
        "line 1: the name ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789X is longer than the 36 characters "
        "the Run field holds"},
-      {"CAF\xC3\x89 x", "line 1: the name CAF\\xC3\\x89 holds a character the Run field cannot take"},
+      {"CAF\xC3\x89 x",
+       "line 1: the name CAF\\xC3\\x89 holds a character the Run field cannot take"},
       {"game a\n# b\nGame b\n", "line 3: the name Game is already given on line 1"},
   };
   for (const auto& [text, reason] : cases) {
@@ -98,17 +99,16 @@ TEST(ProgramsTableTest, OnlyARegularFileIsRead) {
   scratch.Write("large", std::string(host::programs::kLargestTableBytes + 1, '#'));
   scratch.Write("bad", "A a\nB\n");
   const std::pair<const char*, std::string> cases[] = {
-      {"fifo", "it is not a regular file"},
-      {"folder", "it is not a regular file"},
-      {"missing", "No such file or directory"},
-      {"large", "it is larger than 64 KiB"},
+      {"fifo", "it is not a regular file"},         {"folder", "it is not a regular file"},
+      {"missing", "No such file or directory"},     {"large", "it is larger than 64 KiB"},
       {"bad", "line 2: the name B has no command"},
   };
   for (const auto& [name, reason] : cases) {
     error.clear();
     EXPECT_FALSE(Table::Read(scratch.path() / name, error)) << name;
     EXPECT_NE(error.find("the programs table " + (scratch.path() / name).string()),
-              std::string::npos) << error;
+              std::string::npos)
+        << error;
     EXPECT_TRUE(error.ends_with(reason)) << error;
   }
 }
@@ -200,8 +200,9 @@ TEST_F(ExpectStartTest, ChecksWhatTheRunDialogsClosingWouldStart) {
        0, ""},
       {run + "type notep\nmove 300 100\npress left\nkey a\nwait 10\nkey s\nwait 10\n"
              "release left\nwait 50\nexpect-start programs NOTEPAD\n",
-       3, "desk16: script line 13: the Run dialog kept \"notepas\", which starts nothing, not "
-          "NOTEPAD\n"},
+       3,
+       "desk16: script line 13: the Run dialog kept \"notepas\", which starts nothing, not "
+       "NOTEPAD\n"},
       {run + "type notepad\nkey enter\nwait 50\nexpect-start programs NOTEPADX\n", 2,
        "desk16: script line 7: NOTEPADX is not a name in the programs table programs\n"},
       {run + "type notepad\nkey escape\nwait 50\nexpect-start programs NOTEPAD\n", 3,
@@ -216,8 +217,8 @@ TEST_F(ExpectStartTest, ChecksWhatTheRunDialogsClosingWouldStart) {
       {"wait 10\nexpect-start programs\n", 3,
        "desk16: script line 2: the Run dialog has not closed since the script began\n"},
       {"wait 10\nexpect-start missing X\n", 2,
-       "desk16: script line 2: cannot read the programs table " + (dir_.path() / "missing").string() +
-           ": No such file or directory\n"},
+       "desk16: script line 2: cannot read the programs table " +
+           (dir_.path() / "missing").string() + ": No such file or directory\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.script), c.status) << c.script;

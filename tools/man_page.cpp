@@ -147,13 +147,18 @@ void Environment(std::ostream& out) {
   Tagged(out, Bold("SDL_VIDEODRIVER"),
          "When set, the choice of the window's video driver is left to SDL, as it names it.");
   Tagged(out, Bold("HOME"),
-         "The home directory: the remembered window is kept under it, and screenshots go to "
-         "its Pictures directory, when the variables below do not say otherwise.");
+         "The home directory: the remembered window and the programs table are kept under it, "
+         "and screenshots go to its Pictures directory, when the variables below do not say "
+         "otherwise.");
   Tagged(out, Bold("XDG_STATE_HOME"),
          "Where the remembered window is kept (see FILES); by default ~/.local/state.");
+  Tagged(out, Bold("XDG_CONFIG_HOME"),
+         "Where the user's own programs table is looked for (see FILES); by default ~/.config.");
   Tagged(out, Bold("XDG_PICTURES_DIR"),
          "The pictures directory, where PrintScreen's screenshots and Ctrl+F5's films go when "
          "--shot-dir is not given.");
+  Tagged(out, Bold("PATH") + " (for a programs table)",
+         "Where a program the table names by a bare name is looked for.");
   Tagged(out, Bold("SDL_AUDIODRIVER") + ", " + Bold("AUDIODEV"),
          "SDL's choice of sound driver and device for --speak (alsa, pulseaudio, pipewire; an "
          "ALSA device name).");
@@ -182,6 +187,12 @@ void Files(std::ostream& out, std::string_view data_dir, std::string_view exampl
   Tagged(out, Italic("desk16-YYYYMMDD-HHMMSS.png") + ", " + Italic("desk16-YYYYMMDD-HHMMSS.gif"),
          "Screenshots and films, in the pictures directory (see XDG_PICTURES_DIR), else "
          "~/Pictures, else the directory desk16 was started in; --shot-dir names another.");
+  Tagged(out,
+         Italic("$XDG_CONFIG_HOME/desk16/programs") + ", else " +
+             Italic("~/.config/desk16/programs"),
+         "The programs table the Run dialog starts from when --programs is not given, read only "
+         "when it exists: one entry a line, a name then the command it starts. An example is "
+         "installed as " + std::string(examples_dir) + "/programs.");
   Tagged(out, Italic(std::string(examples_dir) + "/tour.script"),
          "A short tour of the desktop as a headless script: Run opened and a name typed, the "
          "Control Panel held, the clock switched to the date and back. The EXAMPLES below play "

@@ -25,6 +25,13 @@ class IdleTimer {
     last_input_ = now;
     touched_ = true;
   }
+  // Input seen elsewhere at `when` (a program the kiosk started): counts unless desk16's own
+  // input is later.
+  void InputAt(KioskClock::time_point when) {
+    if (when <= last_input_) return;
+    last_input_ = when;
+    touched_ = true;
+  }
   bool touched() const { return touched_; }
   bool Due(KioskClock::time_point now) const {
     return after_.count() > 0 && now - last_input_ >= after_;

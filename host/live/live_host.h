@@ -140,6 +140,8 @@ class LiveHost : public platform::HostPort {
   bool PointAt(int target);
   // Any real input, the keys and events the desktop never gets too: the idle time counts from it.
   void Touched() { idle_.Input(adapter_.Now()); }
+  // Real input that reached another program at `when` (one the Run dialog started in a kiosk).
+  void TouchedElsewhere(LiveClock::time_point when) { idle_.InputAt(when); }
   // The first real input while the demo plays: true when it stopped the demo, and the desktop
   // starts afresh for the visitor.
   bool StopDemo();

@@ -20,6 +20,7 @@
 #include "host/files/kept_file.h"
 #include "host/text/message_text.h"
 #include "host/program/options.h"
+#include "host/programs/table.h"
 #include "host/files/run_files.h"
 #include "host/live/recorder.h"
 #include "host/access/speech_file.h"
@@ -54,7 +55,31 @@ struct Made {
   host::SpeechFile speech_file;
   host::KeptFile recording;
   host::Script played, demo;
+  std::optional<host::programs::Table> programs;
 };
+
+// The programs table the Run dialog starts from: --programs FILE, relative to where desk16 was
+// started, or the user's own table when there is one. 0, or the status to end with: a table
+// named but unreadable, and any bad line, refuse to start.
+int ReadPrograms(const host::Options& options, Made& made) {
+  std::filesystem::path file = host::programs::UsersTable();
+  if (options.programs) {
+    const auto named = host::FromStart(*options.programs, made.session.started_in);
+    if (!named) {
+      return Fail("cannot use " + host::Shown(*options.programs) + ": " +
+                  std::string(host::kStartGone));
+    }
+    file = *named;
+  } else {
+    std::error_code code;
+    if (file.empty() || !std::filesystem::exists(file, code)) return 0;
+  }
+  std::string error;
+  made.programs = host::programs::Table::Read(file, error);
+  if (!made.programs) return Fail(error);
+  made.session.programs = &*made.programs;
+  return 0;
+}
 
 // Reads a script the window is to show (--play, --demo), when one is given, before the window
 // opens: named as given, relative to where desk16 was started ("-" is standard input), into
@@ -167,6 +192,7 @@ int RunInWindow(const host::Options& options, Made& made) {
                                    session.demo_recorded)) {
     return status;
   }
+  if (int status = ReadPrograms(options, made)) return status;
   return made.run_files.Finish(host::RunWindow(options, session, std::cerr), std::cerr);
 }
 

@@ -84,6 +84,7 @@ std::string SetText(Options& o, Value v) {
 constexpr std::string_view kDataMissing = "--data needs a directory";
 constexpr std::string_view kDemoMissing = "--demo needs a file";
 constexpr std::string_view kRecordMissing = "--record needs a file";
+constexpr std::string_view kProgramsMissing = "--programs needs a file";
 constexpr std::string_view kPlayMissing = "--play needs a file";
 constexpr std::string_view kShotDirMissing = "--shot-dir needs a directory";
 constexpr std::string_view kTranscriptMissing = "--transcript needs a file";
@@ -148,6 +149,15 @@ constexpr std::array kOptions = {
                 "time), play SCRIPT (a recording, or any headless script) in the window over and "
                 "over; the first real input stops it and starts the desktop afresh",
                 SetText<&Options::demo, kDemoMissing>},
+    OptionEntry{"--programs", "", "FILE", OptionForm::kWindow,
+                "when the Run dialog closes with a name that FILE's table gives (ignoring case), "
+                "start its program: directly, never through a shell, with no input; one entry a "
+                "line, the name then the command, words parted by blanks, double quotes holding "
+                "blanks. By default $XDG_CONFIG_HOME/desk16/programs (else "
+                "~/.config/desk16/programs) when it exists; a bad line refuses to start (status 2)",
+                SetText<&Options::programs, kProgramsMissing>,
+                "--programs is for the window: a headless run starts nothing, and a script checks "
+                "a table with expect-start lines"},
     OptionEntry{"--forget", "", "", OptionForm::kWindow,
                 "start from the default window, not the one remembered from the last run (its "
                 "scale, size, place and full screen, kept in $XDG_STATE_HOME/desk16/, else "

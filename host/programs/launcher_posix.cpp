@@ -22,15 +22,16 @@ using Clock = std::chrono::steady_clock;
 // closed, so that it holds neither the X connection nor a file desk16 is writing.
 class SpawnSetup {
  public:
-  SpawnSetup() {
+  explicit SpawnSetup(const std::filesystem::path& working_dir) {
     posix_spawn_file_actions_init(&actions_);
+    if (!working_dir.empty()) posix_spawn_file_actions_addchdir_np(&actions_, working_dir.c_str());
     posix_spawnattr_init(&attributes_);
     posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
     // A session of its own: no signal from desk16's terminal reaches it, and a kiosk ends the
     // whole of what it started through its process group.
-    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK |
-                                               POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(&attributes_,
+                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     sigset_t none, all;
     sigemptyset(&none);
     sigfillset(&all);
@@ -59,6 +60,31 @@ class SpawnSetup {
 
 // Whether the child has ended, collecting it (its pid is then free for reuse) or leaving it to be
 // collected later (`keep`), so that its process group cannot be taken by another in between.
+// The SIGCHLD handler's pipe: a byte written for each child that ends (a full pipe is enough).
+int ended_pipe[2] = {-1, -1};
+
+void ChildEnded(int) {
+  const int saved = errno;
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t written = write(ended_pipe[1], &byte, 1);
+  errno = saved;
+}
+
+void WatchChildren() {
+  if (ended_pipe[0] >= 0 || pipe2(ended_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  struct sigaction action {};
+  action.sa_handler = ChildEnded;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+  sigaction(SIGCHLD, &action, nullptr);
+}
+
+void DrainEnded() {
+  char bytes[64];
+  while (ended_pipe[0] >= 0 && read(ended_pipe[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
 bool Ended(pid_t pid, bool keep = false) {
   siginfo_t info{};
   const int flags = WEXITED | WNOHANG | (keep ? WNOWAIT : 0);
@@ -68,15 +94,19 @@ bool Ended(pid_t pid, bool keep = false) {
 
 }  // namespace
 
+int Launcher::ended_fd() const { return ended_pipe[0]; }
+
 std::string Launcher::Start(const Program& program) {
+  WatchChildren();
   pid_t pid = 0;
-  const int error = SpawnSetup().Spawn(pid, program.command);
+  const int error = SpawnSetup(working_dir_).Spawn(pid, program.command);
   if (error != 0) return program.command[0] + ": " + std::strerror(error);
   running_.push_back({pid, program.name});
   return "";
 }
 
 std::size_t Launcher::Reap() {
+  DrainEnded();
   const std::size_t before = running_.size();
   std::erase_if(running_, [](const Child& child) { return Ended(child.pid); });
   return before - running_.size();

@@ -60,6 +60,9 @@ bool Ended(pid_t pid) { return WaitForSingleObject(HandleOf(pid), 0) == WAIT_OBJ
 
 }  // namespace
 
+// The window rests on the window system's events alone here: a program's end is seen at the next.
+int Launcher::ended_fd() const { return -1; }
+
 std::string Launcher::Start(const Program& program) {
   std::wstring line;
   for (const std::string& word : program.command) AppendWord(line, host::system::Wide(word));
@@ -77,7 +80,8 @@ std::string Launcher::Start(const Program& program) {
   // Handles are inherited (the three standard ones); desk16's own files are opened not to be.
   const BOOL made =
       CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
-                     CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &start, &started);
+                     CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr,
+                     working_dir_.empty() ? nullptr : working_dir_.c_str(), &start, &started);
   const DWORD error = GetLastError();
   CloseHandle(nothing);
   if (!made) return program.command[0] + ": " + host::system::Reason(error);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/text/message_text.h"
@@ -139,6 +140,16 @@ std::optional<Table> Table::Read(const std::filesystem::path& file, std::string&
   std::optional<Table> table = Parse(text, error);
   if (!table) error = named + ", " + error;
   return table;
+}
+
+std::filesystem::path UsersTable() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && config[0] == '/')
+    return std::filesystem::path(config) / "desk16/programs";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/')
+    return std::filesystem::path(home) / ".config/desk16/programs";
+  return {};
 }
 
 const Program* Table::Find(std::string_view typed) const {

@@ -52,6 +52,10 @@ class Table {
   std::vector<Program> entries_;
 };
 
+// The user's own table, used when no --programs is given: $XDG_CONFIG_HOME/desk16/programs, else
+// ~/.config/desk16/programs (empty when neither variable is set to an absolute path).
+std::filesystem::path UsersTable();
+
 // The words of one line by the table's rule, or nullopt with `error` for an unclosed quote.
 std::optional<std::vector<std::string>> SplitWords(std::string_view line, std::string& error);
 

@@ -33,6 +33,7 @@ struct Options {
   bool kiosk = false;
   std::optional<double> idle_reset_minutes;  // 0: off
   std::optional<std::string> demo;
+  std::optional<std::string> programs;
   bool forget = false;
   bool speak = false;
   std::optional<std::string> speak_to;
@@ -43,6 +44,10 @@ struct Options {
   std::vector<std::string> pictures;  // --compare's two
   std::optional<std::string> diff;
 };
+
+namespace programs {
+class Table;
+}
 
 class KeptFile;
 class RunFiles;
@@ -74,6 +79,8 @@ struct Session {
   bool play_recorded = false;
   const Script* demo = nullptr;
   bool demo_recorded = false;
+  // The programs the Run dialog starts by name (host/programs/table.h).
+  const programs::Table* programs = nullptr;
 };
 
 // The idle reset's time: --idle-reset, or five minutes for a kiosk; zero: never.

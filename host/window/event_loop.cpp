@@ -237,7 +237,17 @@ bool SdlHost::Pump() {
     ToggleFullscreen();
   }
   if (size_may_have_changed_) FollowTheWindowsSize();
+  if (door_ != nullptr) WatchStartedPrograms();
   return news;
+}
+
+// A started program that ended gives the window back to the desktop. While one runs in a
+// kiosk, the visitor's input to it is use, so the idle reset counts from the server's last input.
+void SdlHost::WatchStartedPrograms() {
+  if (door_->Ended()) sdl.SDL_RaiseWindow(window_);
+  unsigned long idle_ms = 0;
+  if (options_.kiosk && door_->running() && x_.ServerIdleMs(idle_ms))
+    live_.TouchedElsewhere(Now() - std::chrono::milliseconds(idle_ms));
 }
 
 // The keys that are the window's, never the desktop's: Alt+Enter, PrintScreen, Ctrl+F5.
@@ -446,10 +456,11 @@ bool SdlHost::Rest(int timeout_ms) {
 // ran out. SDL's own wait is not used on X: while it waits, every event it reads makes it send a
 // wake-up message to the window through a second connection, and the last of those, sent as the
 // click on Shutdown is read, could reach the server after the window was destroyed by the first.
+// A started program's end wakes it too.
 bool SdlHost::WaitForX(int timeout_ms) {
   if (x_.EventsQueued()) return true;
-  pollfd connection{x_.fd(), POLLIN, 0};
-  return poll(&connection, 1, timeout_ms) != 0;
+  pollfd waits[2] = {{x_.fd(), POLLIN, 0}, {door_ ? door_->ended_fd() : -1, POLLIN, 0}};
+  return poll(waits, 2, timeout_ms) != 0;
 }
 
 }  // namespace host

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "host/live/live_host.h"
+#include "host/programs/run_door.h"
 #include "host/window/capture.h"
 #include "host/window/kiosk.h"
 #include "host/window/remembered.h"
@@ -37,6 +38,8 @@ class SdlHost : public LiveAdapter {
   // Keeps the window's scale, size, place and full screen for the next run (not a kiosk's, nor
   // a window destroyed from outside).
   void Remember();
+  // The programs the Run dialog started: the window rests until one ends too, and is raised then.
+  void WatchPrograms(programs::RunDoor* door) { door_ = door; }
   // After the run: the film ended, the recording's last lines.
   void Finish() { capture_.Finish(live_.quit()); }
   std::string StatsReport() const {
@@ -76,6 +79,7 @@ class SdlHost : public LiveAdapter {
   void FollowTheWindowsSize();
   void PointerAt(int& window_x, int& window_y) const;
   bool WaitForX(int timeout_ms);
+  void WatchStartedPrograms();
 
   const Options& options_;
   std::ostream& err_;
@@ -100,6 +104,7 @@ class SdlHost : public LiveAdapter {
   SDL_Rect pointer_box_{};
   // The window's place and size out of full screen, as last seen.
   SDL_Rect windowed_{};
+  programs::RunDoor* door_ = nullptr;
   LiveHost live_;
 };
 

@@ -38,6 +38,7 @@ namespace host {
   X(SDL_PollEvent) \
   X(SDL_QueueAudio) \
   X(SDL_Quit) \
+  X(SDL_RaiseWindow) \
   X(SDL_SetHint) \
   X(SDL_SetWindowFullscreen) \
   X(SDL_SetWindowGrab) \

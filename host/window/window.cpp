@@ -8,6 +8,7 @@
 #include "host/access/announcer.h"
 #include "host/files/run_files.h"
 #include "host/live/keyboard_pointer.h"
+#include "host/programs/run_door.h"
 #include "host/text/message_text.h"
 #include "host/text/repeated_lines.h"
 
@@ -89,13 +90,23 @@ int RunWindow(const Options& options, const Session& session, std::ostream& err)
       std::optional<KeyboardPointer> keyboard;
       std::string why_afresh;
       LiveHost& live = window.live();
+      std::optional<programs::RunDoor> door;
+      if (session.programs != nullptr) {
+        door.emplace(*session.programs, options.kiosk, session.started_in, err);
+      }
+      window.WatchPrograms(door ? &*door : nullptr);
       for (;;) {
-        if (session.transcript != nullptr || options.keyboard_pointer || speech) {
+        if (session.transcript != nullptr || options.keyboard_pointer || speech || door) {
           live.SetKeyboardPointer(nullptr);
           keyboard.reset();
           announcer.emplace([&session, &err, &speech](const std::string& said) {
             if (session.transcript != nullptr) session.transcript->Say(said, err);
             if (speech) speech->Say(said);
+          });
+        }
+        if (door) {
+          announcer->WhenRunCloses([&door, &announcer](const std::string& kept) {
+            door->Closed(kept, [&announcer](const std::string& said) { announcer->Tell(said); });
           });
         }
         if (options.keyboard_pointer) {
@@ -106,8 +117,11 @@ int RunWindow(const Options& options, const Session& session, std::ostream& err)
                             announcer ? &*announcer : nullptr);
         live.RunEnded();
         if (!live.StartAfresh(status, why_afresh)) break;
+        if (door) door->EndForNextVisitor();
         if (announcer) announcer->Tell(why_afresh);
       }
+      if (door) door->EndForNextVisitor();
+      window.WatchPrograms(nullptr);
       live.SetKeyboardPointer(nullptr);
       // What was said last (Shutdown's) is heard before the program ends.
       if (speech) speech->Finish();

@@ -37,6 +37,10 @@ class XWindowGuard {
   bool Size(int& width, int& height) const;
   // Where the pointer is in the window, as the X server has it. False without X.
   bool Pointer(int& x, int& y) const;
+  // How long ago the window system last had input from the user, for any window: what a kiosk
+  // counts as use while a program it started is in front. False when it cannot tell (an X
+  // server without the XScreenSaver extension or library).
+  bool ServerIdleMs(unsigned long& ms) const;
   // Waits until the server has answered every request so far, so that any error they caused
   // comes to the handlers while they are in place: call it after the window is destroyed. SDL
   // puts Xlib's own handler back as it ends, before it closes the connection.

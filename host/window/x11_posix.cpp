@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/extensions/scrnsaver.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -137,6 +138,25 @@ bool XWindowGuard::Pointer(int& x_in_window, int& y_in_window) const {
   unsigned int mask = 0;
   return x.XQueryPointer(static_cast<Display*>(display_), window_, &root, &child, &root_x, &root_y,
                          &x_in_window, &y_in_window, &mask) != 0;
+}
+
+// libXss answers with the server's own idle time. It is loaded only when asked, as SDL may not
+// have loaded it; only the struct comes from its header.
+bool XWindowGuard::ServerIdleMs(unsigned long& ms) const {
+  using Query = Status (*)(Display*, Drawable, XScreenSaverInfo*);
+  using Root = Window (*)(Display*);
+  static void* const xss = dlopen("libXss.so.1", RTLD_NOW | RTLD_LOCAL);
+  static const Query query =
+      xss ? reinterpret_cast<Query>(dlsym(xss, "XScreenSaverQueryInfo")) : nullptr;
+  static void* const xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  static const Root root =
+      xlib ? reinterpret_cast<Root>(dlsym(xlib, "XDefaultRootWindow")) : nullptr;
+  if (display_ == nullptr || query == nullptr || root == nullptr) return false;
+  auto* display = static_cast<Display*>(display_);
+  XScreenSaverInfo info{};
+  if (query(display, root(display), &info) == 0) return false;
+  ms = info.idle;
+  return true;
 }
 
 }  // namespace host

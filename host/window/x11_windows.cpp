@@ -2,6 +2,8 @@
 // window rests in SDL's own wait (event_loop.cpp).
 #include "host/window/x11.h"
 
+#include <windows.h>
+
 namespace host {
 
 bool XWindowGuard::Install(SDL_Window*) { return false; }
@@ -11,5 +13,13 @@ bool XWindowGuard::IsReconfigured(const SDL_SysWMmsg*) const { return false; }
 bool XWindowGuard::Size(int&, int&) const { return false; }
 bool XWindowGuard::Pointer(int&, int&) const { return false; }
 void XWindowGuard::Settle() const {}
+
+// Windows keeps the time of the session's last input, whatever window it went to.
+bool XWindowGuard::ServerIdleMs(unsigned long& ms) const {
+  LASTINPUTINFO last{sizeof last, 0};
+  if (!GetLastInputInfo(&last)) return false;
+  ms = GetTickCount() - last.dwTime;
+  return true;
+}
 
 }  // namespace host

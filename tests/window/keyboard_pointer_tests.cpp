@@ -16,27 +16,12 @@ namespace {
 
 class KeyboardPointerTest : public RealWindowTest {
  protected:
-  // Waits until the transcript, after the line last waited for, has a line that begins with
-  // `begins`, and returns it; "" when none came.
-  std::string WaitForLine(const std::string& begins) {
-    const auto give_up = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < give_up) {
-      const std::string text = ReadFile(dir_.path() / "said.txt");
-      const auto at = text.find("\n" + begins, read_);
-      const auto end = at == std::string::npos ? at : text.find('\n', at + 1);
-      if (end != std::string::npos) {
-        read_ = end;
-        return text.substr(at + 1, end - at - 1);
-      }
-      if (!desk16_.running()) break;
-      std::this_thread::sleep_for(10ms);  // the transcript is a file: it cannot be waited on
-    }
-    return "";
-  }
+  // The transcript's next line that begins with `begins`; "" when none came.
+  std::string WaitForLine(const std::string& begins) { return said_.WaitFor(begins, desk16_); }
   void Key(const std::string& key) { Xdo({"key", key}); }
-  std::string Said() { return ReadFile(dir_.path() / "said.txt"); }
+  std::string Said() { return said_.Text(); }
 
-  std::size_t read_ = 0;
+  TranscriptLines said_{dir_.path() / "said.txt"};
 };
 
 TEST_F(KeyboardPointerTest, RunANameEnterControlPanelTheClockAndShutdownWithoutAPointer) {

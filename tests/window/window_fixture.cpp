@@ -89,6 +89,22 @@ void RealWindowTest::Xdo(const std::vector<std::string>& args) {
   ASSERT_EQ(*outcome.status, 0) << "xdotool" << command << ": " << outcome.err;
 }
 
+std::string TranscriptLines::WaitFor(const std::string& begins, Process& desk16) {
+  const auto give_up = std::chrono::steady_clock::now() + kPatience;
+  while (std::chrono::steady_clock::now() < give_up) {
+    const std::string text = Text();
+    const auto at = text.find("\n" + begins, read_);
+    const auto end = at == std::string::npos ? at : text.find('\n', at + 1);
+    if (end != std::string::npos) {
+      read_ = end;
+      return text.substr(at + 1, end - at - 1);
+    }
+    if (!desk16.running()) break;
+    std::this_thread::sleep_for(10ms);  // the transcript is a file: it cannot be waited on
+  }
+  return "";
+}
+
 void RealWindowTest::StartWindow(const std::vector<std::string>& args, const fs::path& data,
                                  const std::vector<std::string>& env) {
   Launch launch;
@@ -100,6 +116,8 @@ void RealWindowTest::StartWindow(const std::vector<std::string>& args, const fs:
   launch.env = Desk16Environment();
   // The remembered window is the test's own, never the user's (`env` may name another).
   launch.env.push_back("XDG_STATE_HOME=" + (dir_.path() / "state").string());
+  // So is the programs table: none unless a test names one.
+  launch.env.push_back("XDG_CONFIG_HOME=" + (dir_.path() / "config").string());
   launch.env.insert(launch.env.end(), env.begin(), env.end());
   launch.env.push_back("DISPLAY=" + display_.name());
   launch.unset = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};

@@ -97,6 +97,20 @@ class RealWindowTest : public ::testing::Test {
   std::filesystem::path errors_to_;
 };
 
+// A transcript read as desk16 writes it: each wait is for a line after the one last waited for.
+class TranscriptLines {
+ public:
+  explicit TranscriptLines(std::filesystem::path file) : file_(std::move(file)) {}
+  // Waits (at most kPatience, or until `desk16` ends) for a line that begins with `begins`, and
+  // returns it; "" when none came.
+  std::string WaitFor(const std::string& begins, Process& desk16);
+  std::string Text() const { return ReadFile(file_); }
+
+ private:
+  std::filesystem::path file_;
+  std::size_t read_ = 0;
+};
+
 // What desk16 gets added to its environment in these tests: in a LeakSanitizer build, the
 // suppression of libdbus's allocations (tests/window/lsan.supp).
 std::vector<std::string> Desk16Environment();
