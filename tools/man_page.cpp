@@ -157,14 +157,13 @@ void Environment(std::ostream& out) {
   Tagged(out, Bold("XDG_PICTURES_DIR"),
          "The pictures directory, where PrintScreen's screenshots and Ctrl+F5's films go when "
          "--shot-dir is not given.");
-  Tagged(out, Bold("PATH") + " (for a programs table)",
-         "Where a program the table names by a bare name is looked for.");
   Tagged(out, Bold("SDL_AUDIODRIVER") + ", " + Bold("AUDIODEV"),
          "SDL's choice of sound driver and device for --speak (alsa, pulseaudio, pipewire; an "
          "ALSA device name).");
   Tagged(out, Bold("PATH"),
          "How desk16, started by its name alone, finds where it is (and so its icon files) "
-         "when the system cannot tell it.");
+         "when the system cannot tell it; and where a program that the programs table names "
+         "by a bare name is looked for.");
 }
 
 void Files(std::ostream& out, std::string_view data_dir, std::string_view examples_dir) {
