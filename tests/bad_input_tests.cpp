@@ -211,6 +211,28 @@ TEST_F(BadInputTest, MissingOrUnusableFilesEndInTheErrorReport) {
   EXPECT_EQ(outcome.report, "desk16: Permission denied: ctrlpanl.ico\n");
 }
 
+// The picture under the error report, whole, for each icon file missing and for one spoilt:
+// every taskbar button is drawn, and only the icons drawn before the bad file's.
+TEST_F(BadInputTest, TheErrorReportStandsOverWhatWasDrawnBeforeTheBadFile) {
+  const fs::path pictures = fs::path(DESK16_SOURCE_DIR) / "tests" / "pictures";
+  std::vector<std::pair<std::string, std::string>> cases;  // the icon, what is wrong with it
+  for (const char* icon : kIcons) cases.emplace_back(icon, "missing");
+  cases.emplace_back("run", "spoilt");
+  for (const auto& [icon, wrong] : cases) {
+    SCOPED_TRACE(icon + " " + wrong);
+    FreshData();
+    if (wrong == "missing") {
+      fs::remove(dir_.path() / (icon + ".ico"));
+    } else {
+      Write(icon, "7");
+    }
+    const fs::path expected = pictures / ("icon-error-" + wrong + "-" + icon + ".png");
+    const Outcome outcome = Run("wait 100\nexpect " + expected.string() + "\n");
+    EXPECT_EQ(outcome.status, 1) << outcome.report;
+    EXPECT_EQ(outcome.report.find("the screen is not"), std::string::npos) << outcome.report;
+  }
+}
+
 // Only regular files are read: a pipe would make the opening wait for a writer, and a device
 // such as /dev/zero would be read without end.
 TEST_F(BadInputTest, APipeOrADeviceIsRefusedLikeADirectory) {
