@@ -18,4 +18,5 @@ import './chromium/single-file.mjs';
 import './chromium/offline.mjs';
 import './chromium/colours.mjs';
 import './chromium/clock.mjs';
+import './chromium/function-keys.mjs';
 import './chromium/fit.mjs';
