@@ -101,7 +101,10 @@ TEST_F(SpeechFileTest, TheRateIsTheListeners) {
 // file that holds what was written before, its counts true of it.
 TEST_F(SpeechFileTest, AFailingWriteLeavesAWholeFile) {
   const std::string script = "wait 10\nclick 20 467\nwait 50\ntype ab\nwait 3000\n";
-  const std::string shim = "LD_PRELOAD='" + std::string(DESK16_FAULT_SHIM) + "' ";
+  // An AddressSanitizer build (scripts/run-tests --sanitize) would refuse a library preloaded
+  // before its own runtime, as the fault injection tests say.
+  const std::string shim = "LD_PRELOAD='" + std::string(DESK16_FAULT_SHIM) +
+                           "' ASAN_OPTIONS=verify_asan_link_order=0 ";
   ASSERT_EQ(Speak(script, "said.wav", "",
                   "DESK16_FAULT_COUNT_TO=" + (dir_.path() / "counts.txt").string() + " " + shim),
             0);
