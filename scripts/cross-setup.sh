@@ -39,3 +39,24 @@ desk16_apt_install() {
   fi
   DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q "${wanted[@]}"
 }
+
+# The tools of the Debian cross builds (scripts/package --arch ARCH) and of running their
+# programs (qemu).
+DESK16_QEMU=qemu-user-static=1:7.2+dfsg-7+deb12u18+b3
+desk16_cross_tools() { echo "crossbuild-essential-$1=12.9"; }
+
+# desk16_cross_install ARCH: ARCH added to dpkg's architectures, its cross toolchain, qemu, and
+# the libraries the build links for ARCH (multiarch, the same versions as this machine's).
+desk16_cross_install() {
+  local arch=$1
+  if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    if [ "$(id -u)" -ne 0 ]; then
+      echo "desk16: first: sudo dpkg --add-architecture $arch && sudo apt-get update" >&2
+      return 1
+    fi
+    dpkg --add-architecture "$arch"
+    apt-get -o DPkg::Lock::Timeout=600 update -q
+  fi
+  desk16_apt_install "$(desk16_cross_tools "$arch")" "$DESK16_QEMU" "libsdl2-dev:$arch" \
+      "libpng-dev:$arch" "libgif-dev:$arch" "zlib1g-dev:$arch"
+}
