@@ -58,3 +58,9 @@ file(GLOB DESK16_DOC_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.md)
 install(FILES ${DESK16_DOC_PAGES} DESTINATION docs)
 install(FILES debian/copyright RENAME desk16.txt DESTINATION licenses)
 install(DIRECTORY ${DESK16_WINDOWS_DEPS}/licenses/ DESTINATION licenses)
+# The runtimes linked into the programs: mingw-w64's (its thread library's notice must travel
+# with the program) and GCC's (under its runtime library exception).
+install(FILES /usr/share/doc/mingw-w64-x86-64-dev/copyright RENAME mingw-w64.txt
+        DESTINATION licenses)
+install(FILES /usr/share/doc/gcc-mingw-w64-base/copyright RENAME gcc-runtime.txt
+        DESTINATION licenses)
