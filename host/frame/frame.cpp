@@ -133,6 +133,13 @@ ChangedBands ChangedBandsOf(const std::uint8_t* now, const std::uint8_t* before)
   return result;
 }
 
+void CopyBox(const std::uint8_t* from, std::uint8_t* to, const Box& box) {
+  for (int y = box.top; y < box.bottom; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * platform::kScreenWidth;
+    std::copy(from + row + box.left, from + row + box.right, to + row + box.left);
+  }
+}
+
 PictureState PictureNow() {
   platform::Machine& machine = platform::TheMachine();
   return {machine.video().generation(), machine.mouse().generation()};

@@ -47,6 +47,9 @@ constexpr Box OnScreen(const Box& box) {
           std::min(box.bottom, kWholeFrame.bottom)};
 }
 
+// Copies the pixels of `box` (which lies on the screen) from one frame to another.
+void CopyBox(const std::uint8_t* from, std::uint8_t* to, const Box& box);
+
 // The smallest box holding every pixel in which two frames differ; empty when they are alike.
 Box ChangedBox(const std::uint8_t* now, const std::uint8_t* before);
 // The same for the pixels inside `within` (which lies on the screen).

@@ -35,23 +35,27 @@ bool KeyboardPointer::PointAt(int target, PointerQueue& queue, int& buttons) {
   return true;
 }
 
+// The pointer to the next target (or the one before), announced. False when there is none.
+bool KeyboardPointer::PointAtNext(bool forward, PointerQueue& queue) {
+  const std::vector<Announcer::Target> targets = announcer_.TaskbarTargets();
+  if (targets.empty()) return false;
+  const int count = static_cast<int>(targets.size());
+  if (target_ < 0 || target_ >= count) {
+    target_ = forward ? 0 : count - 1;
+  } else {
+    target_ = (target_ + (forward ? 1 : count - 1)) % count;
+  }
+  const Announcer::Target& target = targets[target_];
+  MoveTo(target, queue);
+  announcer_.Tell(target.clock ? "Clock: " + target.name + "." : target.name + ", button.");
+  return true;
+}
+
 bool KeyboardPointer::Do(PointerCommand command, PointerQueue& queue, int& buttons) {
   switch (command) {
     case PointerCommand::kNext:
-    case PointerCommand::kPrevious: {
-      const std::vector<Announcer::Target> targets = announcer_.TaskbarTargets();
-      if (targets.empty()) return false;
-      const int count = static_cast<int>(targets.size());
-      if (target_ < 0 || target_ >= count) {
-        target_ = command == PointerCommand::kNext ? 0 : count - 1;
-      } else {
-        target_ = (target_ + (command == PointerCommand::kNext ? 1 : count - 1)) % count;
-      }
-      const Announcer::Target& target = targets[target_];
-      MoveTo(target, queue);
-      announcer_.Tell(target.clock ? "Clock: " + target.name + "." : target.name + ", button.");
-      return true;
-    }
+    case PointerCommand::kPrevious:
+      return PointAtNext(command == PointerCommand::kNext, queue);
     case PointerCommand::kClick:
       if (holding_) {  // a click while held is the release
         holding_ = false;

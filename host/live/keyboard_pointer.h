@@ -36,6 +36,7 @@ class KeyboardPointer {
   bool holding() const { return holding_; }
 
  private:
+  bool PointAtNext(bool forward, PointerQueue& queue);
 
   Announcer& announcer_;
   int target_ = -1;  // the taskbar target last pointed at, -1 before the first

@@ -74,9 +74,10 @@ void Recorder::WaitToThisPoll() {
   written_poll_ = poll_;
 }
 
-void Recorder::EndPoll() {
-  platform::Machine& machine = platform::TheMachine();
-  const platform::MouseDriver& mouse = machine.mouse();
+// The input of this poll as lines: the pointer's position and buttons as the host left them, the
+// keys pushed.
+std::vector<std::string> Recorder::InputLines() {
+  const platform::MouseDriver& mouse = platform::TheMachine().mouse();
   std::vector<std::string> lines;
   if (mouse.x() != x_ || mouse.y() != y_) {
     lines.push_back("move " + std::to_string(mouse.x()) + " " + std::to_string(mouse.y()));
@@ -96,6 +97,12 @@ void Recorder::EndPoll() {
                                  : "key " + word);
   }
   keys_.clear();
+  return lines;
+}
+
+void Recorder::EndPoll() {
+  platform::Machine& machine = platform::TheMachine();
+  std::vector<std::string> lines = InputLines();
   // After this poll the replay's clock reads the last clock line plus its virtual time since.
   // A clock line puts it right when the desktop would see another time; and with every input,
   // so that the recording also says when each input came, for --play to keep the pace.

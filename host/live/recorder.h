@@ -66,6 +66,7 @@ class Recorder {
   static constexpr std::string_view kMark = kRecordingMark;
 
  private:
+  std::vector<std::string> InputLines();
   void Line(const std::string& line);
   void WaitToThisPoll();
   std::string ShownTime(const platform::ClockReading& reading) const;

@@ -92,7 +92,9 @@ int ReadShownScript(const std::optional<std::string>& given,
   if (!given) return 0;
   const std::optional<std::filesystem::path> path =
       *given == "-" ? std::filesystem::path("-") : host::FromStart(*given, started_in);
-  if (!path) return Fail("cannot use " + host::Shown(*given) + ": " + std::string(host::kStartGone));
+  if (!path) {
+    return Fail("cannot use " + host::Shown(*given) + ": " + std::string(host::kStartGone));
+  }
   if (int status = host::ReadHeadlessScript(path->string(), script, std::cerr, &recorded, *given)) {
     return status;
   }

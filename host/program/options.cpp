@@ -392,9 +392,13 @@ std::string TakeOperands(const std::vector<std::string_view>& operands, Options&
   return "";
 }
 
-std::string ParseOptions(const std::vector<std::string_view>& args, Options& options) {
-  std::vector<const OptionEntry*> given;
-  std::vector<std::string_view> operands;
+namespace {
+
+// The arguments read in turn: each option's entry sets its field, the rest are operands. Returns
+// the reason for the first bad one, or "".
+std::string ReadArguments(const std::vector<std::string_view>& args, Options& options,
+                          std::vector<const OptionEntry*>& given,
+                          std::vector<std::string_view>& operands) {
   bool options_ended = false;  // after "--" every argument is an operand, dashes and all
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
@@ -414,29 +418,47 @@ std::string ParseOptions(const std::vector<std::string_view>& args, Options& opt
       operands.push_back(arg);
     }
   }
+  return "";
+}
+
+// Options that do not go together, in the order they are told.
+struct Conflict {
+  bool (*applies)(const Options& o);
+  std::string_view reason;
+};
+constexpr std::array kConflicts = {
+    Conflict{[](const Options& o) { return !o.headless && o.record && o.play; },
+             "--record and --play do not go together"},
+    // A recording replays one run of the desktop; these start it afresh.
+    Conflict{[](const Options& o) {
+               return !o.headless && o.record &&
+                      (o.kiosk || o.demo || (o.idle_reset_minutes && *o.idle_reset_minutes > 0));
+             },
+             "--record does not go with --kiosk, --idle-reset or --demo"},
+    Conflict{[](const Options& o) { return !o.headless && o.play && o.demo; },
+             "--play and --demo do not go together"},
+    Conflict{[](const Options& o) {
+               return (o.speech_voice || o.speech_language || o.speech_rate) && !o.speak &&
+                      !o.speak_to;
+             },
+             "--speech-voice, --speech-language and --speech-rate go with --speak or --speak-to"},
+    Conflict{[](const Options& o) { return o.speech_voice && o.speech_language; },
+             "--speech-voice and --speech-language do not go together (a voice has its language)"},
+};
+
+}  // namespace
+
+std::string ParseOptions(const std::vector<std::string_view>& args, Options& options) {
+  std::vector<const OptionEntry*> given;
+  std::vector<std::string_view> operands;
+  if (std::string bad = ReadArguments(args, options, given, operands); !bad.empty()) return bad;
   if (options.help || options.version) return "";
   if (options.compare && options.headless) return "--compare does not go with --headless";
   if (std::string bad = TakeOperands(operands, options); !bad.empty()) return bad;
   if (options.compare) return WrongForm(options, given);
   if (options.headless && !options.script) return "--headless needs a SCRIPT (a file, or -)";
-  if (!options.headless && options.record && options.play) {
-    return "--record and --play do not go together";
-  }
-  // A recording replays one run of the desktop; these start it afresh.
-  if (!options.headless && options.record &&
-      (options.kiosk || options.demo ||
-       (options.idle_reset_minutes && *options.idle_reset_minutes > 0))) {
-    return "--record does not go with --kiosk, --idle-reset or --demo";
-  }
-  if (!options.headless && options.play && options.demo) {
-    return "--play and --demo do not go together";
-  }
-  if ((options.speech_voice || options.speech_language || options.speech_rate) &&
-      !options.speak && !options.speak_to) {
-    return "--speech-voice, --speech-language and --speech-rate go with --speak or --speak-to";
-  }
-  if (options.speech_voice && options.speech_language) {
-    return "--speech-voice and --speech-language do not go together (a voice has its language)";
+  for (const Conflict& conflict : kConflicts) {
+    if (conflict.applies(options)) return std::string(conflict.reason);
   }
   return WrongForm(options, given);
 }

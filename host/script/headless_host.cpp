@@ -79,17 +79,22 @@ bool HeadlessHost::RunPending() {
   }
 }
 
+// The clock set to the reading; the pace a recording keeps follows its clock lines.
+void HeadlessHost::RunClock(const ClockStep& step) {
+  clock_start_ = step.reading;
+  clock_set_at_ms_ = now_ms_;
+  const long long at = ReadingMs(step.reading);
+  if (!clock_line_seen_) first_clock_ms_ = at;
+  clock_line_seen_ = true;
+  clock_pace_ms_ = std::max(clock_pace_ms_, at - first_clock_ms_);
+  SetClock();
+}
+
 bool HeadlessHost::RunLine(const ScriptLine& line) {
   platform::Machine& machine = platform::TheMachine();
   return std::visit(Overloaded{
                         [&](const ClockStep& step) {
-                          clock_start_ = step.reading;
-                          clock_set_at_ms_ = now_ms_;
-                          const long long at = ReadingMs(step.reading);
-                          if (!clock_line_seen_) first_clock_ms_ = at;
-                          clock_line_seen_ = true;
-                          clock_pace_ms_ = std::max(clock_pace_ms_, at - first_clock_ms_);
-                          SetClock();
+                          RunClock(step);
                           return true;
                         },
                         [&](const MoveStep& step) {

@@ -104,6 +104,7 @@ class HeadlessHost : public platform::HostPort {
  private:
   bool RunPending();
   bool RunLine(const ScriptLine& line);
+  void RunClock(const ClockStep& step);
   bool Shoot(const ShotStep& shot);
   bool Expect(const ExpectStep& expect, int line_number);
   bool ExpectStart(const ExpectStartStep& expect, int line_number);

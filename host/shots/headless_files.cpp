@@ -149,22 +149,14 @@ void HeadlessHost::FilmPicture() {
     // held, at every pass): one pass over video memory, and nothing composed, finds that out.
     const Box changed = ChangedBox(video, filmed_video_.data());
     if (changed.empty() && pointer == filmed_pointer_) return;
-    for (int y = changed.top; y < changed.bottom; ++y) {
-      const std::size_t row = static_cast<std::size_t>(y) * platform::kScreenWidth;
-      std::copy(video + row + changed.left, video + row + changed.right,
-                filmed_video_.begin() + static_cast<std::ptrdiff_t>(row + changed.left));
-    }
+    CopyBox(video, filmed_video_.data(), changed);
     may_differ = changed;
     for (const FilmedPointer& at : {filmed_pointer_, pointer}) {
       const Box place{at.x, at.y, at.x + kPointerWidth, at.y + kPointerHeight};
       may_differ = Joined(may_differ, place);
     }
     may_differ = OnScreen(may_differ);
-    for (int y = may_differ.top; y < may_differ.bottom; ++y) {
-      const std::size_t row = static_cast<std::size_t>(y) * platform::kScreenWidth;
-      std::copy(video + row + may_differ.left, video + row + may_differ.right,
-                film_frame_.begin() + static_cast<std::ptrdiff_t>(row + may_differ.left));
-    }
+    CopyBox(video, film_frame_.data(), may_differ);
     if (pointer.visible) DrawPointer(film_frame_.data(), pointer.x, pointer.y);
   }
   filmed_pointer_ = pointer;

@@ -59,7 +59,8 @@ SdlHost::SdlHost(const Options& options, const Session& session, std::ostream& e
     : options_(options),
       err_(err),
       capture_(options, session, err),
-      live_(*this, LiveOptionsOf(options, session, err, options.stats ? &stats_.latency : nullptr)) {
+      live_(*this,
+            LiveOptionsOf(options, session, err, options.stats ? &stats_.latency : nullptr)) {
   stats_.started = session.started;
 }
 

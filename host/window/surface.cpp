@@ -169,6 +169,19 @@ void WindowPicture::WriteShared(SDL_Surface* surface, const std::uint8_t* compos
   for (int part = 1; part < started; ++part) writers[part].join();
 }
 
+// The parts of the bands that the window shows (a window smaller than the picture shows only
+// some of it), into `boxes`; how many.
+int WindowPicture::OnPicture(const ChangedBands& bands,
+                             std::array<Box, ChangedBands::kMostBands>& boxes) const {
+  int count = 0;
+  for (const Box& band : bands) {
+    const Box box{std::max(band.left, layout_.first_x()), std::max(band.top, layout_.first_y()),
+                  std::min(band.right, layout_.end_x()), std::min(band.bottom, layout_.end_y())};
+    if (!box.empty()) boxes[count++] = box;
+  }
+  return count;
+}
+
 bool WindowPicture::Show(const std::uint8_t* composed, bool whole) {
   SDL_Surface* surface = sdl.SDL_GetWindowSurface(window_);
   if (surface == nullptr) return false;
@@ -183,12 +196,7 @@ bool WindowPicture::Show(const std::uint8_t* composed, bool whole) {
     bands = ChangedBandsOf(composed, shown_.data());
   }
   std::array<Box, ChangedBands::kMostBands> boxes{};
-  int count = 0;
-  for (const Box& band : bands) {
-    const Box box{std::max(band.left, layout_.first_x()), std::max(band.top, layout_.first_y()),
-                  std::min(band.right, layout_.end_x()), std::min(band.bottom, layout_.end_y())};
-    if (!box.empty()) boxes[count++] = box;
-  }
+  const int count = OnPicture(bands, boxes);
   if (count == 0 && !whole) return false;
   if (SDL_MUSTLOCK(surface) && sdl.SDL_LockSurface(surface) != 0) return false;
   if (whole) sdl.SDL_FillRect(surface, nullptr, sdl.SDL_MapRGB(surface->format, 0, 0, 0));
@@ -198,11 +206,7 @@ bool WindowPicture::Show(const std::uint8_t* composed, bool whole) {
   std::array<SDL_Rect, ChangedBands::kMostBands> changed{};
   for (int i = 0; i < count; ++i) {
     const Box& box = boxes[i];
-    for (int y = box.top; y < box.bottom; ++y) {
-      const std::size_t row = static_cast<std::size_t>(y) * kScreenWidth;
-      std::copy(composed + row + box.left, composed + row + box.right,
-                shown_.begin() + row + box.left);
-    }
+    CopyBox(composed, shown_.data(), box);
     changed[i] = {layout_.left + box.left * scale, layout_.top + box.top * scale,
                   (box.right - box.left) * scale, (box.bottom - box.top) * scale};
   }

@@ -37,6 +37,7 @@ class WindowPicture {
   // Frames of at least this many window pixels are written by up to kMostWriters threads.
   static constexpr long long kSharedFrom = 512 * 1024;
   static constexpr int kMostWriters = 4;
+  int OnPicture(const ChangedBands& bands, std::array<Box, ChangedBands::kMostBands>& boxes) const;
   template <class Pixel>
   void Write(SDL_Surface* surface, const std::uint8_t* composed, const Box& box) const;
   void WriteBox(SDL_Surface* surface, const std::uint8_t* composed, const Box& box) const;
