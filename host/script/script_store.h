@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,22 @@ class Script {
   static constexpr std::size_t kBlockBits = 16;  // held in blocks, so growing never copies
 
   void Begin(Kind kind, int number);
+  void Encode(int number, const ClockStep& s);
+  void Encode(int number, const MoveStep& s);
+  void Encode(int number, const ButtonStep& s);
+  void Encode(int number, const KeyStep& s);
+  void Encode(int number, const WaitStep& s);
+  void Encode(int number, const ShotStep& s);
+  void Encode(int number, const ExpectStep& s);
+  void Encode(int number, const ExpectStartStep& s);
+  std::size_t StepAt(Kind kind, std::size_t& i, std::size_t part, Step& step) const;
+  std::string TextAt(std::size_t& i) const;
+  void ClockAt(std::size_t& i, Step& step) const;
+  void ShotAt(std::size_t& i, Step& step) const;
+  void ExpectAt(std::size_t& i, Step& step) const;
+  void ExpectStartAt(std::size_t& i, Step& step) const;
+  std::size_t ClickAt(std::size_t& i, std::size_t part, Step& step) const;
+  std::size_t TypeAt(std::size_t& i, std::size_t part, Step& step) const;
   void Put(std::uint8_t byte);
   void PutNumber(std::uint64_t value);
   void PutSigned(long long value);
