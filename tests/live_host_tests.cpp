@@ -312,6 +312,22 @@ TEST_F(LiveHostTest, WhileAScriptPlaysOnlyEscapeIsTakenAndItEndsThePlaying) {
   EXPECT_EQ(TheMachine().keyboard().waiting(), 1);
 }
 
+// A run starts from nothing queued: a paste still going in, a click not yet handed over and the
+// buttons held at the end of the run before are not the next run's.
+TEST_F(LiveHostTest, ANewRunStartsWithNoInputQueuedOrHeld) {
+  Start({.pace = WindowPace()});
+  live_->Paste(std::string(100, 'x'));
+  live_->Move(300, 200);
+  live_->Buttons(1);
+  BeginRun();
+  EXPECT_EQ(live_->buttons(), 0);
+  Get();
+  Get();
+  EXPECT_EQ(TheMachine().keyboard().waiting(), 0);
+  EXPECT_EQ(TheMachine().mouse().buttons(), 0);
+  EXPECT_NE(TheMachine().mouse().x(), 300);
+}
+
 TEST_F(LiveHostTest, AScriptIsPlayedInTheFirstRunOnly) {
   LiveOptions options;
   options.play = std::make_unique<PacedPlayer>(std::vector<long long>{0, 0});
