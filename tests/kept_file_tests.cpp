@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "host/files/pictures_dir.h"
 #include "host/files/system_files.h"
 #include "tests/support/scratch_dir.h"
 
@@ -129,6 +131,18 @@ TEST(KeptFile, TwoWritersOfOneNameLeaveOneWholeFile) {
   capture.Close(error);
   EXPECT_EQ(Bytes("free.txt"), "# notes\ntaken meanwhile\n");
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"free.txt", "n.txt"}));
+}
+
+// A link planted under the next screenshot's or film's name, even one that leads nowhere, is
+// passed over: the capture takes the next free name and the link is never written through.
+TEST(KeptFile, ACaptureNamePassesOverAPlantedLink) {
+  ScratchDir dir;
+  const auto when = std::chrono::system_clock::from_time_t(1'800'000'000);
+  const fs::path first = host::CaptureName(".", ".gif", when);
+  fs::create_symlink("/nowhere/film.gif", first);
+  const fs::path next = host::CaptureName(".", ".gif", when);
+  EXPECT_EQ(next.filename().string(), first.stem().string() + "-2.gif");
+  EXPECT_TRUE(fs::is_symlink(first));
 }
 
 // What a killed run left beside a name goes with the next file made in that directory; a live

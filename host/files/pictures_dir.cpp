@@ -14,7 +14,9 @@ std::filesystem::path CaptureName(const std::filesystem::path& dir, const std::s
                 local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
   std::filesystem::path name = dir / (std::string(stem) + extension);
   std::error_code code;
-  for (int n = 2; std::filesystem::exists(name, code); ++n) {
+  // A name that holds anything, a link that leads nowhere too, is passed over: a capture is a
+  // new file, and a link planted under the next name is never written through.
+  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(name, code)); ++n) {
     name = dir / (std::string(stem) + "-" + std::to_string(n) + extension);
   }
   return name;
