@@ -76,6 +76,7 @@ void WindowCapture::EndPoll() {
 void WindowCapture::TakeScreenshot() {
   if (session_.shot_dir.empty()) {
     err_ << "desk16: no screenshot: the directory desk16 was started in is gone\n";
+    cut_short_ = true;
     return;
   }
   const std::filesystem::path file =
@@ -85,6 +86,7 @@ void WindowCapture::TakeScreenshot() {
   if (!WriteIndexedPng(file, pixels.data(), platform::kScreenWidth, platform::kScreenHeight,
                        error, options_.shot_scale.value_or(1))) {
     err_ << "desk16: cannot write the screenshot " << file.string() << ": " << error << "\n";
+    cut_short_ = true;
     return;
   }
   err_ << "desk16: screenshot " << file.string() << "\n";
@@ -104,6 +106,7 @@ void WindowCapture::ToggleFilm() {
   }
   if (session_.shot_dir.empty()) {
     err_ << "desk16: no film: the directory desk16 was started in is gone\n";
+    cut_short_ = true;
     return;
   }
   film_path_ = CaptureName(session_.shot_dir, ".gif", std::chrono::system_clock::now());
@@ -112,6 +115,7 @@ void WindowCapture::ToggleFilm() {
   if (!film_->Open(film_path_, error, true)) {
     err_ << "desk16: cannot write the film " << film_path_.string() << ": " << error << "\n";
     film_.reset();
+    cut_short_ = true;
     return;
   }
   err_ << "desk16: filming to " << film_path_.string() << " (Ctrl+F5 ends it)\n";
@@ -122,11 +126,13 @@ void WindowCapture::ToggleFilm() {
 
 void WindowCapture::EndFilm() {
   const bool was_failing = film_->failed();
+  cut_short_ = cut_short_ || was_failing;
   if (film_->Finish(FilmMs())) {
     err_ << "desk16: film " << film_path_.string() << ", " << film_->frames() << " frames\n";
   } else if (!was_failing) {
     err_ << "desk16: cannot write the film " << film_path_.string() << ": " << film_->error()
          << "\n";
+    cut_short_ = true;
   }
   film_.reset();
 }

@@ -43,6 +43,9 @@ class WindowCapture {
   // The run's end: `closed` when the window was closed (or the program told to end), not when
   // the desktop ended itself.
   void Finish(bool closed);
+  // A screenshot or film asked for could not be written, or was cut short (said when it
+  // happened): the run is to end with 2, as every host's output cut short does.
+  bool cut_short() const { return cut_short_; }
 
  private:
   void TakeScreenshot();
@@ -55,6 +58,7 @@ class WindowCapture {
   std::unique_ptr<Recorder> recorder_;
   bool record_failure_said_ = false;
   bool screenshot_wanted_ = false;
+  bool cut_short_ = false;
   std::unique_ptr<Film> film_;
   std::filesystem::path film_path_;
   std::chrono::steady_clock::time_point film_started_;

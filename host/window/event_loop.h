@@ -42,6 +42,8 @@ class SdlHost : public LiveAdapter {
   void WatchPrograms(programs::RunDoor* door) { door_ = door; }
   // After the run: the film ended, the recording's last lines.
   void Finish() { capture_.Finish(live_.quit()); }
+  // A screenshot or film asked for could not be written whole.
+  bool capture_cut_short() const { return capture_.cut_short(); }
   std::string StatsReport() const {
     return stats_.Report(live_.stats(), StatsClock::now(), ProcessCpuSeconds());
   }

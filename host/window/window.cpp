@@ -131,6 +131,7 @@ int RunInTheWindow(SdlHost& window, const Options& options, const Session& sessi
   // What was said last (Shutdown's) is heard before the program ends.
   if (speech) speech->Finish();
   window.Finish();
+  if (status == 0 && window.capture_cut_short()) status = 2;
   window.Remember();
   if (window.destroyed()) err << kWindowDestroyed;
   if (options.stats && !WriteAll(err, window.StatsReport())) {

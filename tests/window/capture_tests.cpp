@@ -259,6 +259,26 @@ TEST_F(RealWindowTest, ARecordingCutShortByAFullDiskStaysAScriptAndTheDesktopGoe
   EXPECT_EQ(replayed.err, "");
 }
 
+// A screenshot that cannot be written (its directory removed while the window runs) is said in
+// one line, the desktop goes on, and the run ends with 2: an output asked for did not come.
+TEST_F(RealWindowTest, AScreenshotThatCannotBeWrittenEndsTheRunWith2) {
+  const fs::path shots = dir_.path() / "gone";
+  fs::create_directories(shots);
+  StartWindow({"--scale", "1", "--shot-dir", shots.string()}, DataDir());
+  const std::string id = std::to_string(window_);
+  Xdo({"mousemove", "--window", id, "20", "467", "click", "1"});
+  fs::remove_all(shots);
+  Xdo({"key", "Print"});
+  Xdo({"key", "Escape"});
+  Xdo({"mousemove", "--window", id, "300", "467", "click", "1"});
+  ASSERT_EQ(ExitStatus(), 2) << Desk16Errors();
+  const std::string said = Desk16Errors();
+  EXPECT_TRUE(said.starts_with("desk16: cannot write the screenshot " + shots.string() + "/desk16-"))
+      << said;
+  EXPECT_TRUE(said.ends_with(".png: No such file or directory\n")) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
 // --shot-scale 3: PrintScreen writes the picture with each pixel a 3x3 block, the recording
 // says so, and its replay writes the very same file again.
 TEST_F(RealWindowTest, PrintScreenAtAShotScaleWritesBlocksAndTheReplayWritesThemAgain) {
