@@ -61,6 +61,8 @@ EM_JS(void, KeysWantedJs, (int wanted), { desk16Page.keysWanted(wanted !== 0); }
 
 EM_JS(void, SayJs, (const char* said), { desk16Page.say(UTF8ToString(said)); });
 
+EM_JS(void, RunClosedJs, (const char* kept), { desk16Page.runClosed(UTF8ToString(kept)); });
+
 EM_JS(void, TaskbarJs, (const char* buttons), {
   desk16Page.taskbar(UTF8ToString(buttons).split("|").filter((name) => name !== ""));
 });
@@ -101,6 +103,8 @@ void Yield() { YieldJs(); }
 void KeysWanted(bool wanted) { KeysWantedJs(wanted ? 1 : 0); }
 
 void Say(const std::string& said) { SayJs(said.c_str()); }
+
+void RunClosed(const std::string& kept) { RunClosedJs(kept.c_str()); }
 
 void Taskbar(const std::vector<std::string>& buttons) {
   std::string lines;

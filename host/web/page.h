@@ -31,6 +31,9 @@ void KeysWanted(bool wanted);
 
 // An announcement (host/access/announcer.h) into the page's live region, for screen readers.
 void Say(const std::string& said);
+// The Run dialog closed keeping `kept` ("" for none): the page opens the link its programs table
+// gives that name, if any.
+void RunClosed(const std::string& kept);
 // The taskbar's buttons, left to right, as the list of buttons beside the canvas, and the clock's
 // reading ("Clock: 1:07 PM.") as the name of its button after them.
 void Taskbar(const std::vector<std::string>& buttons);

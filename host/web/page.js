@@ -71,6 +71,7 @@
   //                              frame's size; without it, the largest whole scale that fits
   //   clock=HH:MM:SS.hh+MM-DD-YYYY the clock starts there and runs (checked by the program, which
   //                              gets it as --clock); YYYY-MM-DDTHH:MM[:SS] is taken too
+  //   programs=URL               the programs table of the page's own site (below)
   // A parameter that needs the program gets its value through programArguments.
   const parameters = new URLSearchParams(location.search);
   for (const name of new Set(parameters.keys())) {
@@ -362,6 +363,75 @@
 
   const kHeld = ['Control Panel'];
   let clockReading = '';
+  // The page's programs table: a name typed into Run opens a link of the site's choosing in a new
+  // tab. The table is programs.json beside the page, or programs=URL of the page's own site; it
+  // is fetched only when Run first closes with a name, so a visit that never types one asks for
+  // nothing. It maps names (matched ignoring case, as the pixel font shows capitals) to
+  // addresses, relative to the table or absolute; only http and https addresses are opened,
+  // never a script's.
+  const programsParameter = parameters.has('programs') ? parameters.get('programs') : null;
+  let programsTable = null;  // a promise of a Map from upper-case names to URLs, or of null
+  function programsLink(name, address, base) {
+    let link = null;
+    try {
+      link = typeof address === 'string' ? new URL(address, base) : null;
+    } catch {}
+    if (link && (link.protocol === 'https:' || link.protocol === 'http:') &&
+        /^[ -~]{1,36}$/.test(name)) {
+      return link.href;
+    }
+    console.warn(`desk16: the programs table's ${JSON.stringify(name)} is not a name the Run ` +
+                 'field holds with an http or https address; ignored');
+    return null;
+  }
+  function readPrograms() {
+    const value = programsParameter ?? 'programs.json';
+    let url = null;
+    try {
+      url = new URL(value, location.href);
+    } catch {}
+    if (!url || url.origin === 'null' || url.origin !== location.origin) {
+      console.warn(`desk16: ignoring programs=${value}: it is not on this page's site`);
+      return Promise.resolve(null);
+    }
+    const abort = new AbortController();
+    const timer = setTimeout(() => abort.abort(), 5000);
+    return fetch(url, { credentials: 'same-origin', signal: abort.signal, redirect: 'error' })
+      .then((response) => (response.ok ? response.json() : null))
+      .then((json) => {
+        if (json === null || typeof json !== 'object') return null;
+        const table = new Map();
+        for (const [name, address] of Object.entries(json)) {
+          const link = programsLink(name, address, url);
+          if (link !== null) table.set(name.toUpperCase(), link);
+        }
+        return table;
+      })
+      .catch((error) => {
+        console.warn(`desk16: no programs table: ${error.message}`);
+        return null;
+      })
+      .finally(() => clearTimeout(timer));
+  }
+  function runClosed(kept) {
+    if (kept === '') return;
+    programsTable ??= readPrograms();
+    programsTable.then((table) => {
+      if (table === null) return;
+      const name = kept.toUpperCase();
+      const link = table.get(name);
+      if (link === undefined) {
+        desk16Page.say(`No program named ${kept}.`);
+        return;
+      }
+      desk16Page.say(`Opening ${name} in a new tab.`);
+      // Within the key or the press that closed the dialog, as browsers allow a new tab.
+      if (window.open(link, '_blank', 'noopener,noreferrer') === null) {
+        note(`${name} is ${link}: the browser kept it from opening in a new tab.`);
+      }
+    });
+  }
+
   const stopShow = () => program('_desk16_key')(27, 0);
   endShow.addEventListener('click', stopShow);
   document.addEventListener('keydown', (event) => {
@@ -396,6 +466,7 @@
       status.state = 'running';
     },
     note,
+    runClosed,
     // A played script holds the desktop, or no longer. While it does, the button above the
     // desktop says so, and it, or Escape anywhere on the page, ends the show; then a note says
     // it has ended, in the button's place.

@@ -265,6 +265,7 @@ void RunPage(std::optional<platform::ClockReading> start, bool kiosk) {
   for (;;) {
     std::optional<Announcer> announcer;
     announcer.emplace([&announcer](const std::string& said) { SayOnPage(*announcer, said); });
+    announcer->WhenRunCloses([](const std::string& kept) { page::RunClosed(kept); });
     KeyboardPointer keyboard(*announcer);
     live.SetKeyboardPointer(&keyboard);
     host.SetAnnouncer(&*announcer, &keyboard);
