@@ -113,6 +113,25 @@ constexpr std::array kOptions = {
     OptionEntry{"--fullscreen", "", "", OptionForm::kWindow,
                 "start in full screen (Alt+Enter switches)", SetFlag<&Options::fullscreen>,
                 "--scale and --fullscreen are for the window, not --headless"},
+    OptionEntry{"--fill", "", "", OptionForm::kWindow,
+                "show the picture as large as the window allows with its shape kept: the largest "
+                "whole factor, then one smooth step to the size, so that each pixel stays a crisp "
+                "block with at most one mixed line of the display's pixels at its edges; "
+                "remembered like the scale, and a --scale turns it off (shots, films and "
+                "recordings are the desktop's own pixels, whatever the window shows)",
+                SetFlag<&Options::fill>},
+    OptionEntry{"--display", "", "N", OptionForm::kWindow,
+                "open on display N (0 the first, as the window system numbers them), in full "
+                "screen there with --fullscreen or --kiosk; remembered; a display that is not "
+                "there is said in one line and the first is used",
+                [](Options& o, Value v) -> std::string {
+                  const bool digits = v && !v->empty() && v->size() <= 2 &&
+                                      std::all_of(v->begin(), v->end(),
+                                                  [](char c) { return c >= '0' && c <= '9'; });
+                  if (!digits) return "--display needs a whole number from 0 to 63";
+                  o.display = std::stoi(std::string(*v));
+                  return "";
+                }},
     OptionEntry{"--stats", "", "", OptionForm::kWindow,
                 "at exit, print to standard error the frames presented, the scale in use, polls "
                 "per second, the program's processor time, and the time from an input to the "

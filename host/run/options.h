@@ -21,6 +21,8 @@ struct Options {
   std::optional<std::string> data;
   std::optional<int> scale;
   bool fullscreen = false;
+  bool fill = false;             // --fill (host/window/layout.h)
+  std::optional<int> display;    // --display N
   bool stats = false;
   bool update_expected = false;
   std::optional<std::string> film;

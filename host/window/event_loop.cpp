@@ -23,9 +23,9 @@ constexpr int kLargestDefaultScale = 3;
 // that long for its frame, and a flood of pointer moves is still not presented move by move.
 constexpr std::chrono::milliseconds kFrameTime{8};
 
-int DefaultScale() {
+int DefaultScale(int display) {
   SDL_Rect usable{};
-  if (sdl.SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  if (sdl.SDL_GetDisplayUsableBounds(display, &usable) != 0) return 1;
   int fits = std::min(usable.w / kScreenWidth, usable.h / kScreenHeight);
   return std::clamp(fits, 1, kLargestDefaultScale);
 }
@@ -64,23 +64,40 @@ SdlHost::SdlHost(const Options& options, const Session& session, std::ostream& e
   stats_.started = session.started;
 }
 
+// --display when given and there, else the remembered display when it is there, else the first.
+int SdlHost::ChosenDisplay(const std::optional<RememberedWindow>& kept) {
+  const int displays = sdl.SDL_GetNumVideoDisplays();
+  const int asked = options_.display.value_or(-1);
+  if (asked >= displays) {
+    err_ << "desk16: there is no display " << asked << " (the window system has " << displays
+         << "); opening on the first\n";
+    return 0;
+  }
+  if (asked >= 0) return asked;
+  return kept && kept->display < displays ? kept->display : 0;
+}
+
 bool SdlHost::Open(std::string& error) {
-  int scale = options_.scale.value_or(0) > 0 ? *options_.scale : DefaultScale();
+  const std::optional<RememberedWindow> kept =
+      options_.kiosk || options_.forget ? std::nullopt : ReadRemembered();
+  const int display = ChosenDisplay(kept);
+  int scale = options_.scale.value_or(0) > 0 ? *options_.scale : DefaultScale(display);
   // The high-DPI drawable: on a scaled desktop the picture is then drawn in the display's own
   // pixels, at a whole factor of them, rather than enlarged by the desktop afterwards.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                  (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  SDL_Rect place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
-                 kScreenWidth * scale, kScreenHeight * scale};
+  SDL_Rect place{static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
+                 static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)), kScreenWidth * scale,
+                 kScreenHeight * scale};
   // A kiosk covers the display from the start, without a border, even where no window manager
   // makes it full screen.
   if (options_.kiosk) {
     flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
-    if (sdl.SDL_GetDisplayBounds(0, &place) != 0) {
+    if (sdl.SDL_GetDisplayBounds(display, &place) != 0) {
       place = {0, 0, kScreenWidth * scale, kScreenHeight * scale};
     }
   }
-  if (!options_.kiosk && !options_.forget) RestoreRemembered(place, flags, scale);
+  if (kept) RestoreRemembered(*kept, place, flags, scale);
   window_ = sdl.SDL_CreateWindow("Desk16", place.x, place.y, place.w, place.h, flags);
   if (window_ == nullptr) {
     error = sdl.SDL_GetError();
@@ -88,6 +105,9 @@ bool SdlHost::Open(std::string& error) {
   }
   sdl.SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
   picture_.Attach(window_);
+  // --fill, or a remembered fill that no --scale overrides.
+  fill_ = options_.fill || (kept && kept->fill && options_.scale.value_or(0) == 0);
+  picture_.Fill(fill_);
   // On X the host rests on the connection itself, and learns from its events when something
   // else destroys the window.
   if (x_.Install(window_)) sdl.SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -102,16 +122,21 @@ bool SdlHost::Open(std::string& error) {
 // The remembered window, unless the command line says otherwise: --scale gives the size (and the
 // window is centred), --fullscreen full screen. A place where the whole window would not lie on
 // one display is not restored.
-void SdlHost::RestoreRemembered(SDL_Rect& place, Uint32& flags, int scale) {
+std::optional<RememberedWindow> SdlHost::ReadRemembered() {
   const std::filesystem::path file = RememberedWindowFile();
-  if (file.empty()) return;
+  if (file.empty()) return std::nullopt;
   std::string problem;
-  const std::optional<RememberedWindow> kept = ReadRememberedWindow(file, problem);
+  std::optional<RememberedWindow> kept = ReadRememberedWindow(file, problem);
   if (!problem.empty()) {
     err_ << "desk16: ignoring the remembered window in " << file.string() << ": " << problem
          << "\n";
   }
-  if (!kept) return;
+  return kept;
+}
+
+void SdlHost::RestoreRemembered(const RememberedWindow& remembered, SDL_Rect& place,
+                                Uint32& flags, int scale) {
+  const RememberedWindow* kept = &remembered;
   if (options_.scale.value_or(0) > 0) {
     place.w = kScreenWidth * scale;
     place.h = kScreenHeight * scale;
@@ -122,6 +147,7 @@ void SdlHost::RestoreRemembered(SDL_Rect& place, Uint32& flags, int scale) {
     for (int i = 0; i < displays; ++i) {
       SDL_Rect bounds{};
       if (sdl.SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+      if (options_.display && i != *options_.display) continue;
       if (kept->x >= bounds.x && kept->x + place.w <= bounds.x + bounds.w &&
           kept->y >= bounds.y && kept->y + place.h <= bounds.y + bounds.h) {
         place.x = kept->x;
@@ -153,6 +179,8 @@ void SdlHost::Remember() {
   kept.width = windowed_.w;
   kept.height = windowed_.h;
   kept.fullscreen = (sdl.SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  kept.fill = fill_;
+  kept.display = std::max(sdl.SDL_GetWindowDisplayIndex(window_), 0);
   std::string error;
   if (!WriteRememberedWindow(file, kept, error)) {
     err_ << "desk16: cannot remember the window in " << file.string() << ": " << error << "\n";
@@ -192,8 +220,8 @@ void SdlHost::KeepPointerOnPicture() {
   };
   SDL_Rect box{points(layout.left, layout.point_width, layout.width),
                points(layout.top, layout.point_height, layout.height),
-               points(kScreenWidth * layout.scale, layout.point_width, layout.width),
-               points(kScreenHeight * layout.scale, layout.point_height, layout.height)};
+               points(layout.picture_width, layout.point_width, layout.width),
+               points(layout.picture_height, layout.point_height, layout.height)};
   box.x = std::max(box.x, 0);
   box.y = std::max(box.y, 0);
   box.w = std::min(box.w, layout.point_width - box.x);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -64,7 +65,9 @@ class SdlHost : public LiveAdapter {
  private:
   bool HandleShowEvent(const SDL_Event& event);
   void KeepPointerOnPicture();
-  void RestoreRemembered(SDL_Rect& place, Uint32& flags, int scale);
+  std::optional<RememberedWindow> ReadRemembered();
+  int ChosenDisplay(const std::optional<RememberedWindow>& kept);
+  void RestoreRemembered(const RememberedWindow& kept, SDL_Rect& place, Uint32& flags, int scale);
   void NoteWindowedPlace();
   bool DemoStopper(const SDL_Event& event) const;
   bool HandleCaptureKey(const SDL_KeyboardEvent& key);
@@ -88,6 +91,7 @@ class SdlHost : public LiveAdapter {
   SDL_Window* window_ = nullptr;
   XWindowGuard x_;
   bool destroyed_ = false;
+  bool fill_ = false;
   WindowPicture picture_;
   // Alt+Enter presses since the last poll, as one change of mode or none: a burst of them is
   // not a queue of changes, each waiting on the window system.

@@ -80,6 +80,12 @@ std::optional<RememberedWindow> ReadRememberedWindow(const std::filesystem::path
       int value = 0;
       good = fullscreen = Number(w[1], 0, 1, value);
       window.fullscreen = value == 1;
+    } else if (w[0] == "fill" && w.size() == 2) {  // files of earlier versions have none
+      int value = 0;
+      good = Number(w[1], 0, 1, value);
+      window.fill = value == 1;
+    } else if (w[0] == "display" && w.size() == 2) {
+      good = Number(w[1], 0, 63, window.display);
     }
     if (!good) {
       problem = "it makes no sense at \"" + line.substr(0, 40) + "\"";
@@ -104,7 +110,8 @@ bool WriteRememberedWindow(const std::filesystem::path& file, const RememberedWi
   std::ostringstream text;
   text << kMark << "\nscale " << window.scale << "\nplace " << window.x << " " << window.y
        << "\nsize " << window.width << " " << window.height << "\nfullscreen "
-       << (window.fullscreen ? 1 : 0) << "\n";
+       << (window.fullscreen ? 1 : 0) << "\nfill " << (window.fill ? 1 : 0) << "\ndisplay "
+       << window.display << "\n";
   return WriteWholeFile(file, kWindowKind, text.str(), error);
 }
 

@@ -14,6 +14,8 @@ struct RememberedWindow {
   int x = 0, y = 0;           // the window's place, in the window system's units
   int width = 0, height = 0;  // its size out of full screen
   bool fullscreen = false;
+  bool fill = false;  // --fill
+  int display = 0;    // the display it was on, as the window system numbers them
 };
 
 // The file, from the environment: empty when neither XDG_STATE_HOME (an absolute path) nor HOME

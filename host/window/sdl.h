@@ -25,6 +25,7 @@ namespace host {
   X(SDL_GetError) \
   X(SDL_GetNumVideoDisplays) \
   X(SDL_GetQueuedAudioSize) \
+  X(SDL_GetWindowDisplayIndex) \
   X(SDL_GetWindowFlags) \
   X(SDL_GetWindowPosition) \
   X(SDL_GetWindowSize) \

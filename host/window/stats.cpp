@@ -49,8 +49,16 @@ std::string WindowStats::Report(const LiveStats& live, StatsClock::time_point en
                                       Milliseconds(live.first_frame - started));
   if (live.frames > 0) {
     report +=
-        Format("  scale: %d drawable pixels a screen pixel (drawable %dx%d, window %dx%d)\n",
-               layout.scale, layout.width, layout.height, layout.point_width, layout.point_height);
+        layout.filled()
+            ? Format("  scale: filled to %dx%d, the whole factor %d then %.3f times that "
+                     "(drawable %dx%d, window %dx%d)\n",
+                     layout.picture_width, layout.picture_height, layout.scale,
+                     static_cast<double>(layout.picture_width) /
+                         (platform::kScreenWidth * layout.scale),
+                     layout.width, layout.height, layout.point_width, layout.point_height)
+            : Format("  scale: %d drawable pixels a screen pixel (drawable %dx%d, window %dx%d)\n",
+                     layout.scale, layout.width, layout.height, layout.point_width,
+                     layout.point_height);
     report += Format(
         "  window pixels sent: %llu, %.0f a frame; whole-window frames: %llu; the largest other "
         "frame: %llu\n",

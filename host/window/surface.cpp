@@ -25,7 +25,13 @@ void WindowPicture::Lay(int width, int height, int point_width, int point_height
     width = point_width = std::min(width, shown_width_);
     height = point_height = std::min(height, shown_height_);
   }
-  layout_ = WindowLayout::For(width, height, point_width, point_height);
+  layout_ = WindowLayout::For(width, height, point_width, point_height, fill_);
+  if (layout_.filled()) filled_.Lay(layout_);
+}
+
+void WindowPicture::Fill(bool fill) {
+  fill_ = fill;
+  Lay(drawable_width_, drawable_height_, point_width_, point_height_);
 }
 
 void WindowPicture::Attach(SDL_Window* window) {
@@ -200,13 +206,18 @@ bool WindowPicture::Show(const std::uint8_t* composed, bool whole) {
   if (count == 0 && !whole) return false;
   if (SDL_MUSTLOCK(surface) && sdl.SDL_LockSurface(surface) != 0) return false;
   if (whole) sdl.SDL_FillRect(surface, nullptr, sdl.SDL_MapRGB(surface->format, 0, 0, 0));
-  WriteShared(surface, composed, boxes.data(), count);
+  std::array<SDL_Rect, ChangedBands::kMostBands> changed{};
+  if (layout_.filled()) {
+    for (int i = 0; i < count; ++i) changed[i] = filled_.Write(surface, composed, boxes[i], mapped_);
+  } else {
+    WriteShared(surface, composed, boxes.data(), count);
+  }
   if (SDL_MUSTLOCK(surface)) sdl.SDL_UnlockSurface(surface);
   const int scale = layout_.scale;
-  std::array<SDL_Rect, ChangedBands::kMostBands> changed{};
   for (int i = 0; i < count; ++i) {
     const Box& box = boxes[i];
     CopyBox(composed, shown_.data(), box);
+    if (layout_.filled()) continue;
     changed[i] = {layout_.left + box.left * scale, layout_.top + box.top * scale,
                   (box.right - box.left) * scale, (box.bottom - box.top) * scale};
   }

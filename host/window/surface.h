@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/frame/frame.h"
+#include "host/window/filled_picture.h"
 #include "host/window/layout.h"
 #include "platform/video.h"
 
@@ -26,6 +27,8 @@ class WindowPicture {
   // of a larger surface. False when that changes nothing.
   bool ShownAt(int width, int height);
   const WindowLayout& layout() const { return layout_; }
+  // --fill: the picture as large as the window allows, its shape kept (host/window/layout.h).
+  void Fill(bool fill);
   // Shows `composed` (640x480 colour indices). False when nothing needed showing.
   bool Show(const std::uint8_t* composed, bool whole);
   // The window pixels the last Show handed to the window system, and whether it was the whole
@@ -49,6 +52,8 @@ class WindowPicture {
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
   WindowLayout layout_;
+  bool fill_ = false;
+  FilledPicture filled_;
   int shown_width_ = 0, shown_height_ = 0;  // 0: as large as the surface
   int drawable_width_ = 0, drawable_height_ = 0, point_width_ = 0, point_height_ = 0;
   std::array<std::uint32_t, 16> mapped_{};

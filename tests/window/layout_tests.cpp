@@ -3,6 +3,10 @@
 // of pointer positions in points on a high-DPI drawable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "host/window/filled_picture.h"
 #include "host/window/layout.h"
 
 namespace {
@@ -83,3 +87,57 @@ TEST(WindowLayoutTest, AWindowTooSmallShowsTheScreenPixelsThatFit) {
 }
 
 }  // namespace
+
+namespace fill {
+
+using host::FilledPicture;
+
+// Filling, the picture is the largest 4:3 size in the window, centred; the whole factor is the
+// largest that fits; a window smaller than the screen is not filled.
+TEST(FilledLayoutTest, TheLargestFourByThreeSizeCentred) {
+  const struct {
+    int width, height, picture_width, picture_height, scale, left, top;
+  } cases[] = {
+      {1024, 768, 1024, 768, 1, 0, 0},     {1366, 768, 1024, 768, 1, 171, 0},
+      {1920, 1080, 1440, 1080, 2, 240, 0}, {1280, 1024, 1280, 960, 2, 0, 32},
+      {1280, 960, 1280, 960, 2, 0, 0},     {600, 400, 640, 480, 1, -20, -40},
+  };
+  for (const auto& c : cases) {
+    const WindowLayout layout = WindowLayout::For(c.width, c.height, 0, 0, true);
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    EXPECT_EQ(layout.picture_width, c.picture_width);
+    EXPECT_EQ(layout.picture_height, c.picture_height);
+    EXPECT_EQ(layout.scale, c.scale);
+    EXPECT_EQ(layout.left, c.left);
+    EXPECT_EQ(layout.top, c.top);
+  }
+}
+
+// Every window pixel that shows one screen pixel alone maps the pointer to that pixel and lies
+// wholly in its block; one that straddles two (at most one straddles each edge) maps it to the
+// one under its centre, which has the larger share; every screen pixel is reached.
+TEST(FilledLayoutTest, EachWindowPixelMapsToTheScreenPixelItShows) {
+  for (const int width : {1024, 1440, 700, 1279}) {
+    SCOPED_TRACE(width);
+    const WindowLayout layout = WindowLayout::For(width, width * 3 / 4, 0, 0, true);
+    const int pw = layout.picture_width;
+    const std::vector<FilledPicture::Span> spans = FilledPicture::Spans(pw, 640);
+    std::vector<bool> reached(640, false);
+    for (int p = 0; p < pw; ++p) {
+      const int x = layout.ScreenX(layout.left + p);
+      reached[static_cast<std::size_t>(x)] = true;
+      const FilledPicture::Span& span = spans[static_cast<std::size_t>(p)];
+      if (span.share == 0) {
+        EXPECT_EQ(x, span.first) << "window pixel " << p;
+        // It lies wholly inside the screen pixel's block.
+        EXPECT_LE(span.first * pw, p * 640);
+        EXPECT_GE((span.first + 1) * pw, (p + 1) * 640);
+      } else {
+        EXPECT_EQ(x, span.share >= 128 ? span.first + 1 : span.first) << "window pixel " << p;
+      }
+    }
+    EXPECT_EQ(std::count(reached.begin(), reached.end(), false), 0);
+  }
+}
+
+}  // namespace fill

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 TEST(RememberedWindowFile, WhatIsWrittenIsReadBack) {
   ScratchDir dir;
   const fs::path file = dir.path() / "state" / "desk16" / "window";
-  const host::RememberedWindow written{2, -40, 30, 1300, 1000, true};
+  const host::RememberedWindow written{2, -40, 30, 1300, 1000, true, true, 1};
   std::string error;
   ASSERT_TRUE(host::WriteRememberedWindow(file, written, error)) << error;
   std::string problem;
@@ -35,6 +35,8 @@ TEST(RememberedWindowFile, WhatIsWrittenIsReadBack) {
   EXPECT_EQ(read->width, 1300);
   EXPECT_EQ(read->height, 1000);
   EXPECT_TRUE(read->fullscreen);
+  EXPECT_TRUE(read->fill);
+  EXPECT_EQ(read->display, 1);
   // No file: nothing, and nothing wrong.
   EXPECT_FALSE(host::ReadRememberedWindow(dir.path() / "none", problem));
   EXPECT_EQ(problem, "");
@@ -164,6 +166,56 @@ TEST_F(RealWindowTest, TheWindowIsRememberedFromOneRunToTheNext) {
   ASSERT_NO_FATAL_FAILURE(run({}, 2, "remembered-nonsense"));
   EXPECT_EQ(Desk16Errors(), "desk16: ignoring the remembered window in " + file.string() +
                                 ": it makes no sense at \"size lots\"\n");
+}
+
+}  // namespace
+}  // namespace window_test
+
+namespace window_test {
+namespace {
+
+// An X server of two screens, 1600x1200 and 800x600, which SDL counts as two displays.
+class TwoScreenTest : public RealWindowTest {
+ protected:
+  void SetUp() override {
+    second_width_ = 800;
+    second_height_ = 600;
+    RealWindowTest::SetUp();
+  }
+
+  // Where the window is, from xdotool.
+  std::pair<int, int> Place() {
+    Launch launch;
+    launch.argv = {"xdotool", "getwindowgeometry", "--shell", std::to_string(window_)};
+    launch.env = {"DISPLAY=" + display_.name()};
+    const Outcome outcome = RunToEnd(launch, kPatience, dir_.path());
+    auto value = [&](const std::string& name) {
+      const std::size_t at = outcome.out.find(name + "=");
+      return at == std::string::npos ? -1 : std::stoi(outcome.out.substr(at + name.size() + 1));
+    };
+    return {value("X"), value("Y")};
+  }
+
+  void Close() {
+    std::string error;
+    ASSERT_TRUE(x_.AskToClose(window_, error)) << error;
+    EXPECT_EQ(ExitStatus(), 0) << Desk16Errors();
+  }
+};
+
+// --display N opens the window centred on display N's bounds; a display that is not there is one
+// line, and the first display.
+TEST_F(TwoScreenTest, TheWindowOpensOnTheDisplayAskedForAndAMissingOneIsOneLine) {
+  StartWindow({"--display", "1", "--scale", "1", "--forget"}, DataDir());
+  EXPECT_EQ(Place(), std::make_pair((800 - 640) / 2, (600 - 480) / 2));
+  ASSERT_NO_FATAL_FAILURE(Close());
+  EXPECT_EQ(Desk16Errors(), "");
+
+  StartWindow({"--display", "2", "--scale", "1", "--forget"}, DataDir());
+  EXPECT_EQ(Place(), std::make_pair((1600 - 640) / 2, (1200 - 480) / 2));
+  ASSERT_NO_FATAL_FAILURE(Close());
+  EXPECT_EQ(Desk16Errors(),
+            "desk16: there is no display 2 (the window system has 2); opening on the first\n");
 }
 
 }  // namespace

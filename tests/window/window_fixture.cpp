@@ -68,7 +68,9 @@ void RealWindowTest::SetUp() {
     GTEST_SKIP() << why;
   }
   std::string error;
-  ASSERT_TRUE(display_.Start(display_width_, display_height_, dir_.path(), error)) << error;
+  ASSERT_TRUE(display_.Start(display_width_, display_height_, dir_.path(), error, second_width_,
+                             second_height_))
+      << error;
   ASSERT_TRUE(x_.Open(display_.name(), error)) << error;
   // The pointer starts outside every window tried, so the desktop's own first position stands.
   Xdo({"mousemove", std::to_string(display_width_ - 1), std::to_string(display_height_ - 1)});

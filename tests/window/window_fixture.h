@@ -47,6 +47,8 @@ class RealWindowTest : public ::testing::Test {
   static constexpr int kDisplayWidth = 1600, kDisplayHeight = 1200;
   // The virtual display's size; a fixture for larger windows sets another before SetUp.
   int display_width_ = kDisplayWidth, display_height_ = kDisplayHeight;
+  // A second screen of the X server, when its width is not 0.
+  int second_width_ = 0, second_height_ = 0;
 
   void SetUp() override;
 

@@ -54,7 +54,7 @@ bool ReadDisplayNumber(int fd, std::string& number, std::string& error) {
 }  // namespace
 
 bool VirtualDisplay::Start(int width, int height, const std::filesystem::path& scratch,
-                           std::string& error) {
+                           std::string& error, int second_width, int second_height) {
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
     error = std::strerror(errno);
@@ -65,6 +65,10 @@ bool VirtualDisplay::Start(int width, int height, const std::filesystem::path& s
       "Xvfb",      "-displayfd", std::to_string(pipe_fds[1]),
       "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
       "-nolisten", "tcp",        "-noreset"};
+  if (second_width > 0) {
+    launch.argv.insert(launch.argv.end(), {"-screen", "1", std::to_string(second_width) + "x" +
+                                                               std::to_string(second_height) + "x24"});
+  }
   launch.keep_fd = pipe_fds[1];
   launch.err = scratch / "xvfb.err";
   bool started = server_.Start(launch, error);

@@ -17,7 +17,9 @@ class VirtualDisplay {
  public:
   // Starts Xvfb with one 24-bit screen of width x height; false (with the reason) if it did not
   // come up within a few seconds.
-  bool Start(int width, int height, const std::filesystem::path& scratch, std::string& error);
+  // With `second_width` x `second_height` not 0, the server has a second screen of that size.
+  bool Start(int width, int height, const std::filesystem::path& scratch, std::string& error,
+             int second_width = 0, int second_height = 0);
   ~VirtualDisplay();
   const std::string& name() const { return name_; }  // ":N"
   // Ends the server, as when the display goes away under its clients.
