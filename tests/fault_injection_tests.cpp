@@ -23,16 +23,12 @@
 
 #include "tests/support/film_reader.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct Outcome {
   int status = -1;  // the exit status, or -1 when a signal ended the run
@@ -51,7 +47,7 @@ class FaultInjectionTest : public HeadlessRunTest {
     dir_.Write("short.script", "click 300 100\nwait 5\nshot earlier.png\n");
     ASSERT_EQ(Desk16("short.script", "film.gif", "t.txt", "").status, 0);
     fs::rename(dir_.path() / "earlier.png", dir_.path() / "keep.png");
-    for (const char* name : {"keep.png", "film.gif", "t.txt"}) earlier_[name] = Bytes(dir_.path() / name);
+    for (const char* name : {"keep.png", "film.gif", "t.txt"}) earlier_[name] = FileBytes(dir_.path() / name);
     const Outcome clean = Run("DESK16_FAULT_COUNT_TO=counts.txt");
     ASSERT_EQ(clean.status, 0) << clean.err;
     whole_keep_ = Shot("keep.png");
@@ -59,7 +55,7 @@ class FaultInjectionTest : public HeadlessRunTest {
     whole_film_ = DecodeFilm(dir_.path() / "film.gif");
     ASSERT_EQ(whole_film_.error, "");
     ASSERT_GT(whole_film_.frames.size(), 2u);
-    whole_transcript_ = Bytes(dir_.path() / "t.txt");
+    whole_transcript_ = FileBytes(dir_.path() / "t.txt");
     std::ifstream counts(dir_.path() / "counts.txt");
     std::string call;
     for (long count = 0; counts >> call >> count;) counts_[call] = count;
@@ -81,7 +77,7 @@ class FaultInjectionTest : public HeadlessRunTest {
                                 DESK16_BINARY + "' --headless --data . --film " + film +
                                 " --transcript " + transcript + " " + script + " 2>err.txt";
     const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Bytes(dir_.path() / "err.txt")};
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, FileBytes(dir_.path() / "err.txt")};
   }
 
   Outcome Run(const std::string& environment) {
@@ -94,9 +90,9 @@ class FaultInjectionTest : public HeadlessRunTest {
   // middle of a line may cut that line). A run that showed the error report (an icon file that
   // could not be read) filmed and said other things, but as whole.
   void ExpectEveryFileWhole(bool killed, bool reported = false) {
-    if (Bytes(dir_.path() / "keep.png") != earlier_["keep.png"]) ExpectPicture("keep.png");
+    if (FileBytes(dir_.path() / "keep.png") != earlier_["keep.png"]) ExpectPicture("keep.png");
     if (HasShot("new.png")) ExpectPicture("new.png");
-    if (Bytes(dir_.path() / "film.gif") != earlier_["film.gif"]) {
+    if (FileBytes(dir_.path() / "film.gif") != earlier_["film.gif"]) {
       const DecodedFilm film = DecodeFilm(dir_.path() / "film.gif");
       ASSERT_EQ(film.error, "") << "the film is not a GIF";
       ASSERT_FALSE(film.frames.empty()) << "the film is empty";
@@ -106,7 +102,7 @@ class FaultInjectionTest : public HeadlessRunTest {
             << "frame " << i << " of " << film.frames.size() << "; " << run_err_;
       }
     }
-    const std::string transcript = Bytes(dir_.path() / "t.txt");
+    const std::string transcript = FileBytes(dir_.path() / "t.txt");
     if (transcript != earlier_["t.txt"]) {
       EXPECT_TRUE(transcript.starts_with("# desk16 transcript\n")) << transcript;
       EXPECT_TRUE(reported || whole_transcript_.starts_with(transcript)) << transcript;
@@ -150,7 +146,7 @@ class FaultInjectionTest : public HeadlessRunTest {
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(Shot("keep.png"), whole_keep_);
         EXPECT_EQ(Shot("new.png"), whole_new_);
-        EXPECT_EQ(Bytes(dir_.path() / "t.txt"), whole_transcript_);
+        EXPECT_EQ(FileBytes(dir_.path() / "t.txt"), whole_transcript_);
       } else {
         // One line: the error report's, or a file named with the system's reason.
         EXPECT_TRUE(reported || run.err.find(reason) != std::string::npos) << run.err;

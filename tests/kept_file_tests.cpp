@@ -29,18 +29,6 @@ namespace fs = std::filesystem;
 
 const host::FileKind kNotes = {"# notes\n", "a notes file", "notes replace only notes", true};
 
-std::string Bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> Names(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // A process id that is surely no longer in use: a child's, once it has ended.
 long DeadPid() {
   const pid_t child = fork();
@@ -56,19 +44,19 @@ TEST(KeptFile, TheEarlierFileStandsUntilTheNewOneIsKept) {
   std::string error;
   ASSERT_TRUE(file.Open("n.txt", kNotes, error)) << error;
   ASSERT_TRUE(file.Append("# notes\nnew\n", "", error)) << error;
-  EXPECT_EQ(Bytes("n.txt"), "# notes\nearlier\n");
+  EXPECT_EQ(FileBytes("n.txt"), "# notes\nearlier\n");
   ASSERT_TRUE(file.Keep(error)) << error;
-  EXPECT_EQ(Bytes("n.txt"), "# notes\nnew\n");
+  EXPECT_EQ(FileBytes("n.txt"), "# notes\nnew\n");
   ASSERT_TRUE(file.Append("more\n", "", error)) << error;
-  EXPECT_EQ(Bytes("n.txt"), "# notes\nnew\nmore\n");
+  EXPECT_EQ(FileBytes("n.txt"), "# notes\nnew\nmore\n");
   EXPECT_TRUE(file.Close(error)) << error;
   // A file never kept is removed, and the earlier one stays.
   host::KeptFile dropped;
   ASSERT_TRUE(dropped.Open("n.txt", kNotes, error)) << error;
   ASSERT_TRUE(dropped.Append("# notes\nlost\n", "", error)) << error;
   EXPECT_TRUE(dropped.Close(error));
-  EXPECT_EQ(Bytes("n.txt"), "# notes\nnew\nmore\n");
-  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"n.txt"});
+  EXPECT_EQ(FileBytes("n.txt"), "# notes\nnew\nmore\n");
+  EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"n.txt"});
 }
 
 TEST(KeptFile, OnlyANewNameOrAnEarlierFileOfTheKindIsReplaced) {
@@ -102,8 +90,8 @@ TEST(KeptFile, OnlyANewNameOrAnEarlierFileOfTheKindIsReplaced) {
     EXPECT_EQ(file.Open(c.name, kNotes, error), c.error.empty());
     EXPECT_EQ(error, c.error);
   }
-  EXPECT_EQ(Bytes("other.txt"), "keep me\n");
-  EXPECT_EQ(Bytes("target"), "# notes\nsomeone's\n");
+  EXPECT_EQ(FileBytes("other.txt"), "keep me\n");
+  EXPECT_EQ(FileBytes("target"), "# notes\nsomeone's\n");
   EXPECT_FALSE(fs::exists("nowhere"));
 }
 
@@ -120,7 +108,7 @@ TEST(KeptFile, TwoWritersOfOneNameLeaveOneWholeFile) {
   EXPECT_FALSE(first.Close(error));
   EXPECT_EQ(error, "another program put its own file in its place while this one was written");
   EXPECT_TRUE(second.Close(error)) << error;
-  EXPECT_EQ(Bytes("n.txt"), "# notes\ntwo\n");
+  EXPECT_EQ(FileBytes("n.txt"), "# notes\ntwo\n");
 
   host::KeptFile capture;
   ASSERT_TRUE(capture.Open("free.txt", kNotes, error, true) &&
@@ -129,8 +117,8 @@ TEST(KeptFile, TwoWritersOfOneNameLeaveOneWholeFile) {
   EXPECT_FALSE(capture.Keep(error));
   EXPECT_EQ(error, "File exists");
   capture.Close(error);
-  EXPECT_EQ(Bytes("free.txt"), "# notes\ntaken meanwhile\n");
-  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"free.txt", "n.txt"}));
+  EXPECT_EQ(FileBytes("free.txt"), "# notes\ntaken meanwhile\n");
+  EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"free.txt", "n.txt"}));
 }
 
 // A link planted under the next screenshot's or film's name, even one that leads nowhere, is
@@ -161,7 +149,7 @@ TEST(KeptFile, WhatADeadRunLeftIsRemovedByTheNextThatWritesThere) {
   std::string error;
   ASSERT_TRUE(file.Open("d/n.txt", kNotes, error)) << error;
   file.Close(error);
-  EXPECT_EQ(Names("d"), (std::vector<std::string>{".t.txt." + alive + "-3.tmp", ".t.txt.tmp",
+  EXPECT_EQ(NamesIn("d"), (std::vector<std::string>{".t.txt." + alive + "-3.tmp", ".t.txt.tmp",
                                                   ".x." + dead + "-1.tmp"}));
 }
 
@@ -180,8 +168,8 @@ TEST(KeptFile, ARunThatCannotStartLeavesTheEarlierTranscript) {
                                 " --transcript t.txt s.script 2>/dev/null";
     const int raw = std::system(command.c_str());
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
-    EXPECT_EQ(Bytes("t.txt"), earlier);
-    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"s.script", "t.txt"}));
+    EXPECT_EQ(FileBytes("t.txt"), earlier);
+    EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"s.script", "t.txt"}));
   }
   const std::string recording = "# desk16 recording\nwait 5\n";
   dir.Write("r.rec", recording);
@@ -190,9 +178,9 @@ TEST(KeptFile, ARunThatCannotStartLeavesTheEarlierTranscript) {
                              "' --record r.rec --transcript t.txt 2>/dev/null";
   const int raw = std::system(window.c_str());
   EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
-  EXPECT_EQ(Bytes("r.rec"), recording);
-  EXPECT_EQ(Bytes("t.txt"), earlier);
-  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"r.rec", "s.script", "t.txt"}));
+  EXPECT_EQ(FileBytes("r.rec"), recording);
+  EXPECT_EQ(FileBytes("t.txt"), earlier);
+  EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"r.rec", "s.script", "t.txt"}));
 }
 
 }  // namespace

@@ -17,24 +17,12 @@
 #include "host/shots/png.h"
 #include "host/files/shot_file.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The names in `dir`, so that a test can see that nothing was left beside a shot.
-std::vector<std::string> Names(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 const std::string kRefusal = "; a shot replaces only an earlier shot";
 
@@ -43,7 +31,7 @@ TEST(ShotFile, OnlyANewNameOrAnEarlierPngIsWritten) {
   const std::vector<std::uint8_t> pixels(4, 3);
   std::string error;
   ASSERT_TRUE(host::WriteIndexedPng("earlier.png", pixels.data(), 2, 2, error)) << error;
-  const std::string png = Bytes("earlier.png");
+  const std::string png = FileBytes("earlier.png");
   dir.Write("notes.txt", "keep me\n");
   dir.Write("empty", "");
   fs::create_symlink("earlier.png", "link.png");
@@ -74,12 +62,12 @@ TEST(ShotFile, OnlyANewNameOrAnEarlierPngIsWritten) {
     EXPECT_EQ(host::WriteIndexedPng(c.name, other.data(), 2, 2, error), c.written);
     EXPECT_EQ(error, c.error);
   }
-  EXPECT_EQ(Bytes("notes.txt"), "keep me\n");
-  EXPECT_EQ(Bytes("empty"), "");
+  EXPECT_EQ(FileBytes("notes.txt"), "keep me\n");
+  EXPECT_EQ(FileBytes("empty"), "");
   EXPECT_TRUE(fs::is_symlink("link.png"));
-  EXPECT_NE(Bytes("earlier.png"), png);
-  EXPECT_EQ(Bytes("earlier.png"), Bytes("new.png"));
-  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"device", "earlier.png", "empty", "fifo",
+  EXPECT_NE(FileBytes("earlier.png"), png);
+  EXPECT_EQ(FileBytes("earlier.png"), FileBytes("new.png"));
+  EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"device", "earlier.png", "empty", "fifo",
                                                          "folder", "link.png", "new.png",
                                                          "notes.txt"}));
 }
@@ -104,7 +92,7 @@ class ShotRunTest : public HeadlessRunTest {
     const std::string command = prefix + "'" + DESK16_BINARY + "' " + args + " 2>'" +
                                 (dir_.path() / "err.txt").string() + "'";
     const int raw = std::system(command.c_str());
-    err_ = Bytes(dir_.path() / "err.txt");
+    err_ = FileBytes(dir_.path() / "err.txt");
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
   std::string err_;
@@ -117,7 +105,7 @@ TEST_F(ShotRunTest, AShotOverAFileThatIsNotAPictureEndsTheRunWith2) {
   EXPECT_EQ(Run("shot notes.txt\nshot after.png\n"), 2);
   EXPECT_EQ(errors_, "desk16: cannot write notes.txt: it is a file that is not a PNG picture" +
                          kRefusal + "\n");
-  EXPECT_EQ(Bytes(dir_.path() / "notes.txt"), "keep me\n");
+  EXPECT_EQ(FileBytes(dir_.path() / "notes.txt"), "keep me\n");
   EXPECT_FALSE(HasShot("after.png"));
 }
 
@@ -125,14 +113,14 @@ TEST_F(ShotRunTest, AShotOverAFileThatIsNotAPictureEndsTheRunWith2) {
 // program; the earlier shot is as it was and the half-written one is gone.
 TEST_F(ShotRunTest, AShotCutShortByAFileSizeLimitLeavesTheEarlierOne) {
   ASSERT_EQ(Run("shot start.png\n"), 0) << errors_;
-  const std::string earlier = Bytes(dir_.path() / "start.png");
+  const std::string earlier = FileBytes(dir_.path() / "start.png");
   dir_.Write("s.script", "click 20 467\nwait 50\nshot start.png\n");
-  const std::vector<std::string> before = Names(dir_.path());
+  const std::vector<std::string> before = NamesIn(dir_.path());
   EXPECT_EQ(Desk16("ulimit -f 2; ", "--headless --data '" + dir_.path().string() + "' s.script"),
             2);
   EXPECT_EQ(err_, "desk16: cannot write start.png: File too large\n");
-  EXPECT_EQ(Bytes(dir_.path() / "start.png"), earlier);
-  std::vector<std::string> after = Names(dir_.path());
+  EXPECT_EQ(FileBytes(dir_.path() / "start.png"), earlier);
+  std::vector<std::string> after = NamesIn(dir_.path());
   std::erase(after, "err.txt");
   EXPECT_EQ(after, before);
 }

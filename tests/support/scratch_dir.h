@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class ScratchDir {
  public:
@@ -19,3 +20,8 @@ class ScratchDir {
   std::filesystem::path path_;
   std::filesystem::path previous_;
 };
+
+// A file's bytes (empty when it cannot be read).
+std::string FileBytes(const std::filesystem::path& path);
+// The names in `dir`, sorted: so that a test can see that nothing was left beside a file.
+std::vector<std::string> NamesIn(const std::filesystem::path& dir);
