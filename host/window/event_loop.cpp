@@ -272,10 +272,19 @@ bool SdlHost::Pump() {
 
 // A started program that ended gives the window back to the desktop. While one runs in a
 // kiosk, the visitor's input to it is use, so the idle reset counts from the server's last input.
+// A kiosk lets go of the pointer while the program is in front, and takes it back after.
 void SdlHost::WatchStartedPrograms() {
   if (door_->Ended()) sdl.SDL_RaiseWindow(window_);
+  if (!options_.kiosk) return;
+  if (door_->running() != let_go_) {
+    let_go_ = door_->running();
+    sdl.SDL_SetWindowGrab(window_, let_go_ ? SDL_FALSE : SDL_TRUE);
+    pointer_box_ = {};
+    if (let_go_) sdl.SDL_SetWindowMouseRect(window_, nullptr);
+    if (!let_go_) KeepPointerOnPicture();
+  }
   unsigned long idle_ms = 0;
-  if (options_.kiosk && door_->running() && x_.ServerIdleMs(idle_ms))
+  if (let_go_ && x_.ServerIdleMs(idle_ms))
     live_.TouchedElsewhere(Now() - std::chrono::milliseconds(idle_ms));
 }
 
@@ -466,7 +475,7 @@ bool SdlHost::Present(const std::uint8_t* frame, bool whole) {
   capture_.Presented(frame);
   stats_.Sent(picture_.last_sent(), picture_.last_whole());
   stats_.layout = picture_.layout();
-  if (options_.kiosk) KeepPointerOnPicture();
+  if (options_.kiosk && !let_go_) KeepPointerOnPicture();
   return true;
 }
 

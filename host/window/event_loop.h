@@ -111,6 +111,7 @@ class SdlHost : public LiveAdapter {
   // The window's place and size out of full screen, as last seen.
   SDL_Rect windowed_{};
   programs::RunDoor* door_ = nullptr;
+  bool let_go_ = false;  // a kiosk's pointer, while a program it started runs
   LiveHost live_;
 };
 

@@ -30,12 +30,15 @@ class ProgramsWindowTest : public RealWindowTest {
     fs::permissions(dir_.path() / "mark", fs::perms::owner_all);
   }
 
-  // Waits for the file, at most kPatience; true when it came.
-  bool WaitForFile(const fs::path& file) {
+  // Waits for `done`, at most kPatience; true when it came.
+  template <class Done>
+  bool WaitFor(Done done) {
     const auto give_up = std::chrono::steady_clock::now() + kPatience;
-    while (!fs::exists(file) && std::chrono::steady_clock::now() < give_up)
-      std::this_thread::sleep_for(10ms);
-    return fs::exists(file);
+    while (!done() && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(10ms);
+    return done();
+  }
+  bool WaitForFile(const fs::path& file) {
+    return WaitFor([&] { return fs::exists(file); });
   }
 
   // Opens Run (its button at screen pixel (20, 467) of the picture placed as `at`), types `text`
@@ -119,6 +122,8 @@ TEST_F(ProgramsWindowTest, AKioskEndsItsStartedProgramForTheNextVisitor) {
   ASSERT_NO_FATAL_FAILURE(TypeAndClose("game", "Return", kiosk));
   ASSERT_EQ(said_.WaitFor("Starting", desk16_), "Starting GAME.") << said_.Text();
   ASSERT_TRUE(WaitForFile(dir_.path() / "pid")) << Desk16Errors();
+  // The kiosk lets go of the pointer while GAME runs, so that GAME can be used.
+  EXPECT_TRUE(WaitFor([&] { return !x_.PointerGrabbedElsewhere(); }));
   pid_t game = 0;
   std::ifstream(dir_.path() / "pid") >> game;
   ASSERT_TRUE(Alive(game));
@@ -130,6 +135,8 @@ TEST_F(ProgramsWindowTest, AKioskEndsItsStartedProgramForTheNextVisitor) {
       << said_.Text();
   EXPECT_FALSE(Alive(game));
   EXPECT_FALSE(fs::exists(dir_.path() / "ran-notepad"));
+  // And takes it back for the next visitor.
+  EXPECT_TRUE(WaitFor([&] { return x_.PointerGrabbedElsewhere(); }));
   desk16_.Stop(SIGTERM, kPatience);
 }
 

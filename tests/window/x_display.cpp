@@ -128,6 +128,14 @@ bool XConnection::Read(unsigned long window, Capture& capture, std::string& erro
   return true;
 }
 
+bool XConnection::PointerGrabbedElsewhere() {
+  const int got = XGrabPointer(display_, DefaultRootWindow(display_), False, 0, GrabModeAsync,
+                               GrabModeAsync, None, None, CurrentTime);
+  if (got == GrabSuccess) XUngrabPointer(display_, CurrentTime);
+  XSync(display_, False);
+  return got == AlreadyGrabbed;
+}
+
 bool XConnection::AskToClose(unsigned long window, std::string& error) {
   last_x_error = 0;
   XEvent event{};

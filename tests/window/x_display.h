@@ -49,6 +49,9 @@ class XConnection {
   bool Read(unsigned long window, Capture& capture, std::string& error);
   // Sends WM_DELETE_WINDOW, as a window manager does when the user closes the window.
   bool AskToClose(unsigned long window, std::string& error);
+  // True when another client holds the pointer grabbed (a kiosk keeping it on its picture): a
+  // grab of this connection's own is refused then.
+  bool PointerGrabbedElsewhere();
 
  private:
   _XDisplay* display_ = nullptr;
