@@ -1,7 +1,7 @@
-// The page's capture: two small buttons beside the canvas (a screenshot, the recording so far)
+// The page's capture: two buttons beside the canvas (a screenshot, the recording so far)
 // and the PrintScreen key, each answered with a download that the program makes
-// (host/web/page_capture.cpp). page.js loads this once the first frame is on the canvas: the
-// first frame does not wait for it. The program finds it as globalThis.desk16Capture.
+// (host/web/page_capture.cpp); and the tab's icon. page.js loads this once the first frame is on
+// the canvas: the first frame waits for neither. The program finds it as globalThis.desk16Capture.
 'use strict';
 
 (function () {
@@ -14,20 +14,23 @@
   const bar = document.createElement('div');
   bar.id = 'desk16-capture';
   bar.style.cssText = 'position:fixed;left:2px;bottom:2px;display:flex;flex-direction:column;' +
-                      'gap:2px;opacity:0.6';
+                      'gap:2px';
   const button = (id, label, title, what) => {
     const b = document.createElement('button');
     b.id = id;
     b.title = title;
     b.type = 'button';
     b.textContent = label;
-    b.style.cssText = 'font:11px monospace;padding:1px 4px';
+    b.style.cssText = 'font:12px sans-serif;padding:1px 4px';
     b.addEventListener('click', () => ask(what));
     bar.appendChild(b);
   };
-  button('desk16-screenshot', 'shot', 'Screenshot (PrintScreen)', 1);
-  button('desk16-save-recording', 'rec', 'Save the recording of the session', 2);
-  document.body.appendChild(bar);
+  button('desk16-screenshot', 'Screenshot', 'A picture of the screen, as PrintScreen takes', 1);
+  button('desk16-save-recording', 'Save recording', 'The session so far, as a script to play', 2);
+  document.querySelector('main').appendChild(bar);
+  // The tab's icon, the app's: fetched after the first frame, as this script is.
+  const icon = document.getElementById('tab-icon');
+  if (icon && !globalThis.desk16SingleFile) icon.href = 'icon-192.png';
   // The buttons stand beside the canvas, never over it: where the canvas leaves no room, they
   // are hidden (PrintScreen still works).
   const place = () => {

@@ -4,7 +4,7 @@ import { kSettleMs, openWithScripts } from './session.mjs';
 
 // What the page fetches before its first frame: the page's script and one program, the one
 // without the script runner unless a script is to be shown (and then the script); the capture's
-// script comes after.
+// script and the tab's icon come after.
 describe('the first frame', { concurrency: true }, () => {
   const kFetches = [
     { query: '', before: ['desk16.js', 'desk16.wasm', 'page.js'] },
@@ -21,7 +21,7 @@ describe('the first frame', { concurrency: true }, () => {
       const first = await opened.evaluate(() => desk16.firstFrameMs);
       const names = (list) => list.map(([name]) => name).filter((name) => name !== 'sw.js').sort();
       assert.deepEqual(names(fetched.filter(([, at]) => at <= first)), before);
-      assert.deepEqual(names(fetched.filter(([, at]) => at > first)), ['capture.js']);
+      assert.deepEqual(names(fetched.filter(([, at]) => at > first)), ['capture.js', 'icon-192.png']);
       await context.close();
     });
   }
