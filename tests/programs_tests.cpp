@@ -14,6 +14,7 @@
 #include "host/programs/launcher.h"
 #include "host/programs/table.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/process_alive.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -113,15 +114,6 @@ TEST(ProgramsTableTest, OnlyARegularFileIsRead) {
   }
 }
 
-// Whether the process runs (a zombie has ended): read from /proc.
-bool Alive(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  if (!std::getline(stat, text)) return false;
-  const std::size_t end = text.rfind(')');
-  return end != std::string::npos && end + 2 < text.size() && text[end + 2] != 'Z';
-}
-
 // Waits for `done`, at most a generous while; the result says whether it came.
 template <class Done>
 bool WaitFor(Done done) {
@@ -164,10 +156,10 @@ TEST(ProgramsLauncherTest, EndAllEndsTheWholeGroupEvenWhenTermIsIgnored) {
     pid_t second = 0;
     std::ifstream(pid_file) >> second;
     ASSERT_GT(second, 0);
-    ASSERT_TRUE(Alive(second));
+    ASSERT_TRUE(ProcessAlive(second));
     launcher.EndAll(300ms);
     EXPECT_EQ(launcher.Running(), 0u);
-    EXPECT_TRUE(WaitFor([&] { return !Alive(second); })) << line;
+    EXPECT_TRUE(WaitFor([&] { return !ProcessAlive(second); })) << line;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/process_alive.h"
 #include "tests/window/window_fixture.h"
 
 namespace window_test {
@@ -100,15 +101,6 @@ TEST_F(ProgramsWindowTest, RunStartsANameOfTheTableAsWrittenAndNothingElse) {
       << errors;
 }
 
-// Whether the process runs (a zombie has ended).
-bool Alive(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  if (!std::getline(stat, text)) return false;
-  const std::size_t end = text.rfind(')');
-  return end != std::string::npos && end + 2 < text.size() && text[end + 2] != 'Z';
-}
-
 TEST_F(ProgramsWindowTest, AKioskEndsItsStartedProgramForTheNextVisitor) {
   // GAME stays until it is ended, having said its pid; a second name waits its turn.
   dir_.Write("game", "#!/bin/sh\necho $$ > pid.new && mv pid.new pid\nexec sleep 600\n");
@@ -126,14 +118,14 @@ TEST_F(ProgramsWindowTest, AKioskEndsItsStartedProgramForTheNextVisitor) {
   EXPECT_TRUE(WaitFor([&] { return !x_.PointerGrabbedElsewhere(); }));
   pid_t game = 0;
   std::ifstream(dir_.path() / "pid") >> game;
-  ASSERT_TRUE(Alive(game));
+  ASSERT_TRUE(ProcessAlive(game));
   ASSERT_NO_FATAL_FAILURE(TypeAndClose("notepad", "Return", kiosk));
   ASSERT_EQ(said_.WaitFor("NOTEPAD", desk16_), "NOTEPAD is not started: GAME is still running.")
       << said_.Text();
   // Three seconds without input: the desktop starts afresh, and GAME is ended first.
   ASSERT_EQ(said_.WaitFor("Starting again", desk16_), "Starting again after 3 seconds without use.")
       << said_.Text();
-  EXPECT_FALSE(Alive(game));
+  EXPECT_FALSE(ProcessAlive(game));
   EXPECT_FALSE(fs::exists(dir_.path() / "ran-notepad"));
   // And takes it back for the next visitor.
   EXPECT_TRUE(WaitFor([&] { return x_.PointerGrabbedElsewhere(); }));
