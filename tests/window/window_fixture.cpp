@@ -76,6 +76,18 @@ void RealWindowTest::SetUp() {
   Xdo({"mousemove", std::to_string(display_width_ - 1), std::to_string(display_height_ - 1)});
 }
 
+// What starts the program in a window: the build's desk16, or the words of
+// DESK16_WINDOW_COMMAND parted by spaces (tests/cross/cross-test: "wine .../desk16.exe", the
+// Windows build compared with this build's headless shots).
+std::vector<std::string> RealWindowTest::WindowCommand() {
+  const char* command = std::getenv("DESK16_WINDOW_COMMAND");
+  if (command == nullptr || *command == '\0') return {DESK16_BINARY};
+  std::vector<std::string> words;
+  std::istringstream text(command);
+  for (std::string word; text >> word;) words.push_back(word);
+  return words;
+}
+
 fs::path RealWindowTest::DataDir() { return fs::path(DESK16_SOURCE_DIR) / "data"; }
 
 void RealWindowTest::Xdo(const std::vector<std::string>& args) {
@@ -110,7 +122,8 @@ std::string TranscriptLines::WaitFor(const std::string& begins, Process& desk16)
 void RealWindowTest::StartWindow(const std::vector<std::string>& args, const fs::path& data,
                                  const std::vector<std::string>& env) {
   Launch launch;
-  launch.argv = {DESK16_BINARY, "--data", data.string()};
+  launch.argv = WindowCommand();
+  launch.argv.insert(launch.argv.end(), {"--data", data.string()});
   launch.argv.insert(launch.argv.end(), args.begin(), args.end());
   if (!shell_first_.empty()) {
     launch.argv.insert(launch.argv.begin(), {"sh", "-c", shell_first_ + "; exec \"$@\"", "sh"});

@@ -53,6 +53,7 @@ class RealWindowTest : public ::testing::Test {
   void SetUp() override;
 
   static std::filesystem::path DataDir();
+  static std::vector<std::string> WindowCommand();
   // xdotool on the test's display; a failure or a hang fails the test.
   void Xdo(const std::vector<std::string>& args);
   // Starts desk16 in a window with `args` and waits until its window is mapped. Its standard error
