@@ -11,14 +11,14 @@ std::optional<std::filesystem::path> FromStart(const std::string& given,
   return started_in / path;
 }
 
-void RunFiles::Add(KeptFile& file, std::string shown) {
-  files_.push_back({&file, std::move(shown)});
+void RunFiles::Add(KeptFile& file, std::string shown, bool at_start) {
+  files_.push_back({&file, std::move(shown), at_start});
 }
 
 bool RunFiles::Keep(std::ostream& err) {
   for (const Entry& entry : files_) {
     std::string error;
-    if (!entry.file->Keep(error)) {
+    if (entry.at_start && !entry.file->Keep(error)) {
       err << "desk16: cannot write " << entry.shown << ": " << error << "\n";
       return false;
     }
@@ -30,7 +30,7 @@ int RunFiles::Finish(int status, std::ostream& err) {
   bool whole = true;
   for (const Entry& entry : files_) {
     const bool was_kept = entry.file->kept();
-    whole = whole && (!was_kept || !entry.file->failed());
+    whole = whole && !entry.file->failed();
     std::string error;
     if (!entry.file->Close(error) && was_kept) {
       err << "desk16: " << entry.shown << " is lost: " << error << "\n";

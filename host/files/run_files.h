@@ -18,8 +18,11 @@ class KeptFile;
 
 class RunFiles {
  public:
-  // `file` is open; `shown` is how a message names it ("the transcript t.txt").
-  void Add(KeptFile& file, std::string shown);
+  // `file` is open; `shown` is how a message names it ("the transcript t.txt"). A file whose
+  // first piece is written only once the run goes (a recording) is not kept at the start
+  // (`at_start` false): its writer keeps it with that piece, so that a first write that fails
+  // leaves the earlier file.
+  void Add(KeptFile& file, std::string shown, bool at_start = true);
   // Every file takes its name. False after one line on `err` for the first that cannot.
   bool Keep(std::ostream& err);
   // Closes every file. One that was cut short (its failure said when it happened), or that
@@ -30,6 +33,7 @@ class RunFiles {
   struct Entry {
     KeptFile* file;
     std::string shown;
+    bool at_start;
   };
   std::vector<Entry> files_;
 };

@@ -183,7 +183,7 @@ int RunInWindow(const host::Options& options, Made& made) {
     if (!host::OpenRecording(made.recording, *options.record, session.started_in, failure)) {
       return Fail(failure);
     }
-    made.run_files.Add(made.recording, "the recording " + host::Shown(*options.record));
+    made.run_files.Add(made.recording, "the recording " + host::Shown(*options.record), false);
     session.recording = &made.recording;
   }
   if (int status = ReadShownScript(options.play, session.started_in, made.played, session.play,

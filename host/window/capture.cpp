@@ -43,7 +43,8 @@ WindowCapture::WindowCapture(const Options& options, const Session& session, std
   KeptFile* file = session_.recording;
   recorder_ = std::make_unique<Recorder>([this, file](std::string_view line) {
     std::string error;
-    if (file->Append(line, "", error)) return true;
+    // The recording takes its name with its first line: until then an earlier one is kept.
+    if (file->Append(line, "", error) && file->Keep(error)) return true;
     if (!record_failure_said_) {
       err_ << "desk16: cannot write the recording " << *options_.record << ": " << error
            << "; it ends at the last whole line, and the desktop goes on\n";

@@ -324,6 +324,29 @@ TEST_F(RealWindowTest, PrintScreenAtAShotScaleWritesBlocksAndTheReplayWritesThem
   EXPECT_TRUE(again == big);
 }
 
+// A recording whose first line cannot be written (the disk full at the first write, injected by
+// the fault shim) leaves the earlier recording byte for byte: the new one takes the name only
+// with its first line. The run says so and ends with 2.
+TEST_F(RealWindowTest, ARecordingWhoseFirstLineFailsLeavesTheEarlierOne) {
+  const fs::path recording = dir_.path() / "earlier.script";
+  const std::string earlier = "# desk16 recording\nwait 5\n";
+  dir_.Write("earlier.script", earlier);
+  shell_first_ = "export LD_PRELOAD='" + std::string(DESK16_FAULT_SHIM) +
+                 "' ASAN_OPTIONS=verify_asan_link_order=0 DESK16_FAULT_CALL=pwrite "
+                 "DESK16_FAULT_AT=1 DESK16_FAULT_ERRNO=28";
+  StartWindow({"--scale", "1", "--record", recording.string()}, DataDir());
+  Xdo({"mousemove", "--window", std::to_string(window_), "300", "467", "click", "1"});
+  ASSERT_EQ(ExitStatus(), 2) << Desk16Errors();
+  EXPECT_NE(Desk16Errors().find("desk16: cannot write the recording " + recording.string() +
+                                ": No space left on device"),
+            std::string::npos)
+      << Desk16Errors();
+  EXPECT_EQ(ReadFile(recording), earlier);
+  for (const auto& entry : fs::directory_iterator(dir_.path())) {
+    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+  }
+}
+
 // While a script plays the desktop takes no input from the window; Escape ends the play and the
 // desktop goes on live, on the local clock.
 TEST_F(RealWindowTest, PlayIgnoresInputUntilEscapeThenTheDesktopGoesLive) {
