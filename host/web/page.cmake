@@ -197,3 +197,20 @@ add_custom_command(
   VERBATIM)
 set(APP_ICONS ${PAGE_DIR}/icon-192.png ${PAGE_DIR}/icon-512.png)
 add_custom_target(desk16_app_icons ALL DEPENDS ${APP_ICONS})
+
+# Each larger file of the page also compressed beside it (FILE.gz, FILE.br), for servers that
+# send those in place of the plain file (scripts/serve-web does).
+find_program(DESK16_NODE NAMES node nodejs REQUIRED)
+set(PAGE_COMPRESSED index.html page.js capture.js sw.js manifest.webmanifest desk16.js desk16.wasm
+    desk16-play.js desk16-play.wasm)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/page-compressed.stamp
+  COMMAND ${DESK16_NODE} ${CMAKE_SOURCE_DIR}/host/web/compress.mjs ${PAGE_DIR} ${PAGE_COMPRESSED}
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/page-compressed.stamp
+  # The programs' targets stand for their .js and .wasm.
+  DEPENDS ${CMAKE_SOURCE_DIR}/host/web/compress.mjs ${CMAKE_SOURCE_DIR}/host/web/index.html
+          ${CMAKE_SOURCE_DIR}/host/web/sw.js ${CMAKE_SOURCE_DIR}/host/web/manifest.webmanifest
+          ${PAGE_DIR}/page.js ${PAGE_DIR}/capture.js desk16 desk16_play
+  COMMENT "Compressing the page's larger files beside them (.gz, .br)"
+  VERBATIM)
+add_custom_target(desk16_page_compressed ALL DEPENDS ${CMAKE_BINARY_DIR}/page-compressed.stamp)

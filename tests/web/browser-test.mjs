@@ -21,3 +21,4 @@ import './chromium/colours.mjs';
 import './chromium/clock.mjs';
 import './chromium/function-keys.mjs';
 import './chromium/fit.mjs';
+import './chromium/serving.mjs';

@@ -15,7 +15,9 @@ describe('the first frame', { concurrency: true }, () => {
     test(`with ${query ? '?play=' : 'no parameters'} the first frame waits for ${before.join(', ')} only`, async () => {
       const { context, page: opened } = await openWithScripts(query, { 'wait.script': 'wait 10\n' },
                                                               { realClock: true });
-      await opened.waitForFunction(() => typeof desk16Capture === 'object', null, { timeout: kSettleMs });
+      await opened.waitForFunction(() => typeof desk16Capture === 'object' &&
+          performance.getEntriesByName(new URL('icon-192.png', location.href).href).length > 0,
+          null, { timeout: kSettleMs });
       const fetched = await opened.evaluate(() => performance.getEntriesByType('resource').map(
           (entry) => [new URL(entry.name).pathname.replace(/.*\//, ''), entry.startTime]));
       const first = await opened.evaluate(() => desk16.firstFrameMs);
