@@ -45,11 +45,15 @@ bool GifBlocks::Open(std::string& header, std::string& error) {
   ok = ok && EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
        EGifPutExtensionBlock(gif_, 11, "NETSCAPE2.0") == GIF_OK &&
        EGifPutExtensionBlock(gif_, 3, loop) == GIF_OK && EGifPutExtensionTrailer(gif_) == GIF_OK;
+  return Take(ok, header, error);
+}
+
+bool GifBlocks::Take(bool ok, std::string& bytes, std::string& error) {
   if (!ok) {
     error = GifErrorString(gif_->Error);
     return false;
   }
-  header = std::move(out_);
+  bytes = std::move(out_);
   out_.clear();
   return true;
 }
@@ -73,13 +77,7 @@ bool GifBlocks::Frame(const FilmFrame& frame, std::string& block, std::string& e
     // giflib takes the line as writable, though it only reads it.
     ok = EGifPutLine(gif_, const_cast<GifPixelType*>(row), width) == GIF_OK;
   }
-  if (!ok) {
-    error = GifErrorString(gif_->Error);
-    return false;
-  }
-  block = std::move(out_);
-  out_.clear();
-  return true;
+  return Take(ok, block, error);
 }
 
 FilmEncoder::FilmEncoder(int threads, Writer writer)

@@ -44,6 +44,8 @@ class GifBlocks {
 
  private:
   static int Collect(GifFileType* gif, const unsigned char* bytes, int length);
+  // What giflib wrote since the last call, into `bytes`; or, when `ok` is false, its error.
+  bool Take(bool ok, std::string& bytes, std::string& error);
   GifFileType* gif_ = nullptr;
   std::string out_;
 };
