@@ -95,7 +95,10 @@ set(PAGE_ASYNCIFY_REMOVE
     host::LiveHost::TakeInput* host::LiveHost::Present* host::LiveHost::SetClock*
     host::LiveHost::EndsNow* host::LiveHost::MsToDue* host::LiveHost::TurnDue*
     host::LiveHost::StartAfresh* host::LiveHost::LiveHost* host::ScreenAtPoll*
-    host::web::*anonymous*namespace*::WebHost::Start*)
+    host::web::*anonymous*namespace*::WebHost::Start*
+    # The input the page's callbacks hand the live host, between its rests.
+    host::LiveHost::Buttons* host::LiveHost::PointerKey* host::LiveHost::PointAt*
+    host::web::*anonymous*namespace*::WebHost::Key*)
 list(TRANSFORM PAGE_ASYNCIFY_REMOVE PREPEND "'")
 list(TRANSFORM PAGE_ASYNCIFY_REMOVE APPEND "'")
 string(JOIN "," PAGE_ASYNCIFY_REMOVE ${PAGE_ASYNCIFY_REMOVE})
