@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/support/scratch_dir.h"
@@ -16,13 +15,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 class SpeechFileTest : public ::testing::Test {
  protected:
@@ -36,7 +28,7 @@ class SpeechFileTest : public ::testing::Test {
     const int raw = std::system(command.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
-  std::string Errors() { return ReadBytes(dir_.path() / "err.txt"); }
+  std::string Errors() { return FileBytes(dir_.path() / "err.txt"); }
 
   // The file as a WAV whose header counts every byte after it.
   Wav Read(const std::string& name = "said.wav") {
@@ -84,7 +76,7 @@ TEST_F(SpeechFileTest, TheFileGrowsWithTheTextAndIsTheSameEachTime) {
   ASSERT_EQ(Speak(run + "abcdefghijkl\nkey enter\n", "again.wav"), 0) << Errors();
   const long long short_ms = Read("short.wav").ms(), long_ms = Read("long.wav").ms();
   EXPECT_GT(long_ms, short_ms + 2000) << short_ms << " " << long_ms;
-  EXPECT_EQ(ReadBytes(dir_.path() / "long.wav"), ReadBytes(dir_.path() / "again.wav"));
+  EXPECT_EQ(FileBytes(dir_.path() / "long.wav"), FileBytes(dir_.path() / "again.wav"));
 }
 
 // The voice's options change the sound: a faster rate says the same in less time.
@@ -94,7 +86,7 @@ TEST_F(SpeechFileTest, TheRateIsTheListeners) {
   ASSERT_EQ(Speak(run, "fast.wav", "--speech-rate 400"), 0) << Errors();
   ASSERT_EQ(Speak(run, "german.wav", "--speech-language de"), 0) << Errors();
   EXPECT_LT(Read("fast.wav").ms() * 2, Read("plain.wav").ms());
-  EXPECT_NE(ReadBytes(dir_.path() / "german.wav"), ReadBytes(dir_.path() / "plain.wav"));
+  EXPECT_NE(FileBytes(dir_.path() / "german.wav"), FileBytes(dir_.path() / "plain.wav"));
 }
 
 // A disk that fills (each of the file's writes failing in turn): one line, status 2, and a WAV
@@ -103,8 +95,8 @@ TEST_F(SpeechFileTest, AFailingWriteLeavesAWholeFile) {
   const std::string script = "wait 10\nclick 20 467\nwait 50\ntype ab\nwait 3000\n";
   // An AddressSanitizer build (scripts/run-tests --sanitize) would refuse a library preloaded
   // before its own runtime, as the fault injection tests say.
-  const std::string shim = "LD_PRELOAD='" + std::string(DESK16_FAULT_SHIM) +
-                           "' ASAN_OPTIONS=verify_asan_link_order=0 ";
+  const std::string shim =
+      "LD_PRELOAD='" + std::string(DESK16_FAULT_SHIM) + "' ASAN_OPTIONS=verify_asan_link_order=0 ";
   ASSERT_EQ(Speak(script, "said.wav", "",
                   "DESK16_FAULT_COUNT_TO=" + (dir_.path() / "counts.txt").string() + " " + shim),
             0);
@@ -159,7 +151,7 @@ TEST_F(SpeechFileTest, AFileThatCannotBeWrittenOrAVoiceNotKnownIsStatus2) {
     EXPECT_TRUE(err.starts_with(c.said)) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   }
-  EXPECT_EQ(ReadBytes(dir_.path() / "notes.wav"), "not a sound\n");
+  EXPECT_EQ(FileBytes(dir_.path() / "notes.wav"), "not a sound\n");
 }
 
 }  // namespace

@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 
 #include "host/access/transcript.h"
@@ -19,13 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class TranscriptTest : public HeadlessRunTest {
  protected:
@@ -40,20 +31,20 @@ class TranscriptTest : public HeadlessRunTest {
     options.transcript = &transcript;
     options.run_files = &files;
     EXPECT_EQ(files.Finish(Run(script, options), std::cerr), expected_status) << errors_;
-    return ReadText(dir_.path() / "said.txt");
+    return FileBytes(dir_.path() / "said.txt");
   }
 
   const fs::path source_ = fs::path(DESK16_SOURCE_DIR) / "tests" / "transcripts";
 };
 
 TEST_F(TranscriptTest, TheTourIsAnnouncedAsKept) {
-  EXPECT_EQ(Transcribed(ReadText(source_ / "tour.script")), ReadText(source_ / "tour.txt"));
+  EXPECT_EQ(Transcribed(FileBytes(source_ / "tour.script")), FileBytes(source_ / "tour.txt"));
 }
 
 // Every shot of the tour, taken with a transcript and without, is the same picture.
 TEST_F(TranscriptTest, ListeningChangesNoPixel) {
   std::string script;
-  std::istringstream tour(ReadText(source_ / "tour.script"));
+  std::istringstream tour(FileBytes(source_ / "tour.script"));
   int shot = 0;
   for (std::string line; std::getline(tour, line);) {
     script += line + "\n";
@@ -120,7 +111,7 @@ TEST_F(TranscriptTest, ShutdownIsAnnouncedLast) {
 // The script manual's table of the taskbar's targets: a click on each point it gives does what
 // the table says, as the announcements tell.
 TEST_F(TranscriptTest, TheScriptManualsTaskbarPointsHitTheirTargets) {
-  const std::string doc = ReadText(fs::path(DESK16_SOURCE_DIR) / "docs" / "headless-scripts.md");
+  const std::string doc = FileBytes(fs::path(DESK16_SOURCE_DIR) / "docs" / "headless-scripts.md");
   const struct {
     const char* target;
     const char* heard;  // the announcement after the click; "" for none
@@ -157,11 +148,11 @@ TEST(TranscriptCommandLine, AnUnwritableTranscriptIsABadCommandLine) {
                                 " s.script 2>err.txt";
     const int raw = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << name;
-    const std::string err = ReadText(dir.path() / "err.txt");
+    const std::string err = FileBytes(dir.path() / "err.txt");
     EXPECT_TRUE(err.starts_with(std::string("desk16: cannot write the transcript ") + name)) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   }
-  EXPECT_EQ(ReadText(dir.path() / "other.txt"), "not a transcript\n");
+  EXPECT_EQ(FileBytes(dir.path() / "other.txt"), "not a transcript\n");
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -33,10 +33,7 @@ int Wav::Loudest(long long from_ms, long long to_ms) const {
 }
 
 Wav ReadWav(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream read;
-  read << in.rdbuf();
-  const std::string bytes = read.str();
+  const std::string bytes = FileBytes(file);
   Wav wav;
   EXPECT_GE(bytes.size(), 44u) << file;
   if (bytes.size() < 44) return wav;
