@@ -13,12 +13,7 @@ import lighthouse from 'lighthouse';
 import { findChromium, launch, openPage, pagePoint } from './harness.mjs';
 
 const { values: options } = parseArgs({
-  options: {
-    url: { type: 'string' },
-    shots: { type: 'string' },  // accepted for the runner's sake; not used
-    out: { type: 'string' },
-    chromium: { type: 'string' },
-  },
+  options: { url: { type: 'string' }, chromium: { type: 'string' } },
 });
 assert.ok(options.url, 'usage: audit.mjs --url URL [--chromium PATH]');
 const chromium = options.chromium || findChromium();
