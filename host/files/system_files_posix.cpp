@@ -21,13 +21,6 @@ bool Failed(std::string& error) {
   return false;
 }
 
-Holds HoldsOf(mode_t mode) {
-  if (S_ISREG(mode)) return Holds::kFile;
-  if (S_ISLNK(mode)) return Holds::kLink;
-  if (S_ISDIR(mode)) return Holds::kDirectory;
-  return Holds::kSpecial;
-}
-
 // Why a file that is not regular is not read, in the user's terms.
 std::string NotRegular(mode_t mode) {
   if (S_ISDIR(mode)) return Reason(EISDIR);
@@ -46,20 +39,6 @@ bool Alive(long pid) {
 }  // namespace
 
 std::string Reason(int error_number) { return std::strerror(error_number); }
-
-bool LookAt(const std::filesystem::path& path, NameInfo& info, std::string& error) {
-  struct stat about {};
-  info = {};
-  if (lstat(path.c_str(), &about) != 0) {
-    if (errno == ENOENT) return true;
-    return Failed(error);
-  }
-  info.holds = HoldsOf(about.st_mode);
-  info.mode = about.st_mode & 07777;
-  info.device = about.st_dev;
-  info.inode = about.st_ino;
-  return true;
-}
 
 Handle OpenToRead(const std::filesystem::path& path, bool follow_links, std::string& error) {
   struct stat about {};
@@ -122,23 +101,6 @@ Handle CreateBeside(const std::filesystem::path& target, std::filesystem::path& 
     if (errno != EEXIST) break;
   }
   return Failed(error), kNoHandle;
-}
-
-bool IsTemporaryName(std::string_view name, long& pid) {
-  constexpr std::string_view kEnd = ".tmp";
-  if (name.size() < 8 || name[0] != '.' || !name.ends_with(kEnd)) return false;
-  name.remove_suffix(kEnd.size());
-  const std::size_t dash = name.rfind('-');
-  const std::size_t dot = name.rfind('.', dash);
-  if (dash == std::string_view::npos || dot == std::string_view::npos || dot < 2) return false;
-  const std::string_view number = name.substr(dot + 1, dash - dot - 1);
-  const std::string_view count = name.substr(dash + 1);
-  auto digits = [](std::string_view s) {
-    return !s.empty() && s.size() < 19 && s.find_first_not_of("0123456789") == s.npos;
-  };
-  if (!digits(number) || !digits(count)) return false;
-  pid = std::stol(std::string(number));
-  return pid > 0;
 }
 
 void RemoveLeftovers(const std::filesystem::path& dir) {
