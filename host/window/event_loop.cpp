@@ -250,6 +250,7 @@ bool SdlHost::DemoStopper(const SDL_Event& event) const {
 }
 
 SdlHost::~SdlHost() {
+  if (destroyed_) x_.Gone();
   if (window_ != nullptr) sdl.SDL_DestroyWindow(window_);
   x_.Settle();
 }

@@ -41,6 +41,11 @@ class XWindowGuard {
   // counts as use while a program it started is in front. False when it cannot tell (an X
   // server without the XScreenSaver extension or library).
   bool ServerIdleMs(unsigned long& ms) const;
+  // After the window was destroyed from outside, before SDL destroys its own: SDL hides a
+  // window it believes shown by withdrawing it and waiting for its unmapping, which a window
+  // manager that had reparented it may never pass on for a window already gone. The unmapping
+  // is put in the queue for SDL to find.
+  void Gone() const;
   // Waits until the server has answered every request so far, so that any error they caused
   // comes to the handlers while they are in place: call it after the window is destroyed. SDL
   // puts Xlib's own handler back as it ends, before it closes the connection.

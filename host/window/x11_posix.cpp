@@ -26,6 +26,7 @@ struct XFunctions {
   decltype(&::XCloseDisplay) XCloseDisplay = nullptr;
   decltype(&::XGetWindowAttributes) XGetWindowAttributes = nullptr;
   decltype(&::XQueryPointer) XQueryPointer = nullptr;
+  decltype(&::XPutBackEvent) XPutBackEvent = nullptr;
 };
 XFunctions x;
 
@@ -45,7 +46,8 @@ bool LoadX(SDL_bool (*&get_info)(SDL_Window*, SDL_SysWMinfo*)) {
          Find(xlib, "XOpenDisplay", x.XOpenDisplay) &&
          Find(xlib, "XCloseDisplay", x.XCloseDisplay) &&
          Find(xlib, "XGetWindowAttributes", x.XGetWindowAttributes) &&
-         Find(xlib, "XQueryPointer", x.XQueryPointer);
+         Find(xlib, "XQueryPointer", x.XQueryPointer) &&
+         Find(xlib, "XPutBackEvent", x.XPutBackEvent);
 }
 
 // The display's name, kept for the handler of a lost connection, which must not allocate.
@@ -102,6 +104,16 @@ bool XWindowGuard::Install(SDL_Window* window) {
 
 bool XWindowGuard::EventsQueued() const {
   return display_ != nullptr && x.XEventsQueued(static_cast<Display*>(display_), QueuedAlready) > 0;
+}
+
+void XWindowGuard::Gone() const {
+  if (display_ == nullptr || window_ == 0) return;
+  XEvent unmapped{};
+  unmapped.xunmap.type = UnmapNotify;
+  unmapped.xunmap.display = static_cast<Display*>(display_);
+  unmapped.xunmap.event = window_;
+  unmapped.xunmap.window = window_;
+  x.XPutBackEvent(static_cast<Display*>(display_), &unmapped);
 }
 
 void XWindowGuard::Settle() const {

@@ -12,6 +12,7 @@ bool XWindowGuard::IsDestroyed(const SDL_SysWMmsg*) const { return false; }
 bool XWindowGuard::IsReconfigured(const SDL_SysWMmsg*) const { return false; }
 bool XWindowGuard::Size(int&, int&) const { return false; }
 bool XWindowGuard::Pointer(int&, int&) const { return false; }
+void XWindowGuard::Gone() const {}
 void XWindowGuard::Settle() const {}
 
 // Windows keeps the time of the session's last input, whatever window it went to.
