@@ -271,7 +271,9 @@ TEST_F(RealWindowTest, AFrameSendsOnlyTheBandsThatChanged) {
 // Full screen that no window manager grants (Xvfb has none) leaves the window at its size, while
 // SDL hands out a surface of the whole display: the picture must be laid out for the window as
 // it really is, at start and after a burst of Alt+Enter presses, and the pointer land where it
-// is aimed. Started at the default scale, 2 on this display, the window is 1280x960.
+// is aimed. Started at the default scale, 2 on this display, the window is 1280x960. A window
+// manager grants it: the picture is then centred on the 1600x1200 display, and the burst, an
+// odd number of presses, ends in the window full screen left.
 TEST_F(RealWindowTest, FullScreenNotGrantedKeepsThePictureInTheWindow) {
   const std::vector<Step> moves = {{"pointer-at-100-50", Act::kMove, 100, 50}};
   std::vector<std::string> names;
@@ -280,9 +282,14 @@ TEST_F(RealWindowTest, FullScreenNotGrantedKeepsThePictureInTheWindow) {
 
   StartWindow({"--fullscreen"}, DataDir());
   const Placement window{2, 0, 0};
-  ASSERT_EQ(WaitForPicture(shots[0], window, "fullscreen-start"), "");
-  Xdo(XdotoolArgs(moves[0], window, window_));
-  ASSERT_EQ(WaitForPicture(shots[1], window, "fullscreen-pointer"), "");
+  const Placement full = managed() ? Placement{2, 160, 120} : window;
+  // (A window that covers the display has the X pointer, left in its corner, over it from the
+  // start: the desktop's pointer is then there, and the first picture is the one after a move.)
+  if (!managed()) {
+    ASSERT_EQ(WaitForPicture(shots[0], full, "fullscreen-start"), "");
+  }
+  Xdo(XdotoolArgs(moves[0], full, window_));
+  ASSERT_EQ(WaitForPicture(shots[1], full, "fullscreen-pointer"), "");
 
   // Fifty-one presses are a few changes of mode, not a queue of fifty-one each waiting on the
   // window system; the picture stays laid out for the window. (While the changes settle SDL may
@@ -290,7 +297,19 @@ TEST_F(RealWindowTest, FullScreenNotGrantedKeepsThePictureInTheWindow) {
   std::vector<std::string> burst = {"key", "--window", std::to_string(window_), "--delay", "2"};
   burst.insert(burst.end(), 51, "alt+Return");
   Xdo(burst);
-  ASSERT_EQ(WaitForPicture(shots[1], window, "after-alt-enter-burst"), "");
+  if (!managed()) {
+    ASSERT_EQ(WaitForPicture(shots[1], window, "after-alt-enter-burst"), "");
+  } else {
+    // The window manager moves the window back under the pointer as the changes settle, and
+    // the desktop's pointer follows the real one: it is aimed again until it lands.
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    std::string shown;
+    do {
+      Xdo(XdotoolArgs(moves[0], window, window_));
+      shown = WaitForPicture(shots[1], window, "after-alt-enter-burst", 2s);
+    } while (!shown.empty() && std::chrono::steady_clock::now() < deadline);
+    ASSERT_EQ(shown, "");
+  }
 
   std::string error;
   ASSERT_TRUE(x_.AskToClose(window_, error)) << error;

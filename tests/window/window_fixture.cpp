@@ -72,6 +72,7 @@ void RealWindowTest::SetUp() {
                              second_height_))
       << error;
   ASSERT_TRUE(x_.Open(display_.name(), error)) << error;
+  ASSERT_NO_FATAL_FAILURE(StartWindowManager());
   // The pointer starts outside every window tried, so the desktop's own first position stands.
   Xdo({"mousemove", std::to_string(display_width_ - 1), std::to_string(display_height_ - 1)});
 }
@@ -86,6 +87,45 @@ std::vector<std::string> RealWindowTest::WindowCommand() {
   std::istringstream text(command);
   for (std::string word; text >> word;) words.push_back(word);
   return words;
+}
+
+std::string RealWindowTest::WindowManager() {
+  const char* name = std::getenv("DESK16_WINDOW_MANAGER");
+  return name == nullptr ? "" : name;
+}
+
+// The window manager with its own default settings (a home of the test's, so no user's settings
+// are read), waited for until it says it manages the screen.
+void RealWindowTest::StartWindowManager() {
+  const std::string manager = WindowManager();
+  if (manager.empty()) return;
+  ASSERT_EQ(manager, "openbox") << "DESK16_WINDOW_MANAGER names no window manager the tests know";
+  if (!OnPath(manager)) {
+    const std::string why = "openbox is missing: install it (scripts/setup.sh does) to run the "
+                            "window tests under a window manager";
+    if (InCi()) FAIL() << why;
+    GTEST_SKIP() << why;
+  }
+  Launch launch;
+  launch.argv = {manager, "--sm-disable"};
+  // Its own home, out of the test's way (it keeps a cache there).
+  const fs::path home = dir_.path() / "wm-home";
+  fs::create_directories(home);
+  launch.env = {"DISPLAY=" + display_.name(), "HOME=" + home.string(),
+                "XDG_CONFIG_HOME=" + (home / ".config").string()};
+  launch.err = dir_.path() / "window-manager.err";
+  std::string error;
+  ASSERT_TRUE(window_manager_.Start(launch, error)) << error;
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!x_.WindowManagerReady()) {
+    ASSERT_TRUE(window_manager_.running()) << manager << " ended: " << ReadFile(launch.err);
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+        << manager << " did not take the screen within " << kPatience.count() << " s";
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_TRUE(x_.WindowManagerManages(kPatience))
+      << manager << " took the screen but managed no new window within " << kPatience.count()
+      << " s: " << ReadFile(launch.err);
 }
 
 fs::path RealWindowTest::DataDir() { return fs::path(DESK16_SOURCE_DIR) / "data"; }
@@ -185,8 +225,9 @@ std::string RealWindowTest::ReadScreen(const Placement& placement, Screen& scree
 }
 
 std::string RealWindowTest::WaitForPicture(const Picture& expected, const Placement& placement,
-                                           const std::string& name) {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+                                           const std::string& name,
+                                           std::chrono::milliseconds patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
   Screen actual;
   std::string difference;
   std::size_t closest = 0;

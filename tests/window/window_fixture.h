@@ -52,6 +52,12 @@ class RealWindowTest : public ::testing::Test {
 
   void SetUp() override;
 
+  // The window manager the tests run under (DESK16_WINDOW_MANAGER; "openbox" is the one known),
+  // or "" on a bare X server.
+  static std::string WindowManager();
+  bool managed() const { return !WindowManager().empty(); }
+  void StartWindowManager();
+
   static std::filesystem::path DataDir();
   static std::vector<std::string> WindowCommand();
   // xdotool on the test's display; a failure or a hang fails the test.
@@ -72,8 +78,10 @@ class RealWindowTest : public ::testing::Test {
   // or the last difference, having written the expected screen closest to the window's picture
   // as NAME.png and the window's picture beside it as NAME.actual.png, in the build's
   // tests/window/failures/.
+  // (`patience` shorter than kPatience is for a step that is tried again.)
   std::string WaitForPicture(const Picture& expected, const Placement& placement,
-                             const std::string& name);
+                             const std::string& name,
+                             std::chrono::milliseconds patience = kPatience);
   std::string WaitForPicture(const Screen& expected, const Placement& placement,
                              const std::string& name) {
     return WaitForPicture(Picture{expected}, placement, name);
@@ -95,6 +103,7 @@ class RealWindowTest : public ::testing::Test {
   ScratchDir dir_;
   VirtualDisplay display_;
   XConnection x_;
+  Process window_manager_;
   Process desk16_;
   unsigned long window_ = 0;
   std::filesystem::path errors_to_;

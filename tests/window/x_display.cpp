@@ -151,4 +151,42 @@ bool XConnection::AskToClose(unsigned long window, std::string& error) {
   return last_x_error == 0;
 }
 
+bool XConnection::WindowManagerManages(std::chrono::milliseconds patience) {
+  const Window probe = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 8, 8, 0,
+                                           0, 0);
+  const Atom state = XInternAtom(display_, "WM_STATE", False);
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  bool managed = false;
+  while (!managed && std::chrono::steady_clock::now() < deadline) {
+    XMapWindow(display_, probe);
+    XSync(display_, False);
+    for (int i = 0; i < 10 && !managed; ++i) {
+      Atom type = None;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      managed = XGetWindowProperty(display_, probe, state, 0, 2, False, AnyPropertyType, &type,
+                                   &format, &items, &after, &data) == Success &&
+                type != None;
+      if (data != nullptr) XFree(data);
+      if (!managed) poll(nullptr, 0, 10);
+    }
+  }
+  XDestroyWindow(display_, probe);
+  XSync(display_, False);
+  return managed;
+}
+
+bool XConnection::WindowManagerReady() {
+  const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int got = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False,
+                                     AnyPropertyType, &type, &format, &items, &after, &data);
+  if (data != nullptr) XFree(data);
+  return got == Success && items == 1;
+}
+
 }  // namespace window_test

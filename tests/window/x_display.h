@@ -3,6 +3,7 @@
 // window manager's close button does. Including this header pulls in nothing of Xlib.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,6 +53,13 @@ class XConnection {
   // True when another client holds the pointer grabbed (a kiosk keeping it on its picture): a
   // grab of this connection's own is refused then.
   bool PointerGrabbedElsewhere();
+  // True once a window manager has said on the root window that it manages the screen
+  // (_NET_SUPPORTING_WM_CHECK).
+  bool WindowManagerReady();
+  // Maps a small window of its own until the window manager manages it (gives it WM_STATE) or
+  // `patience` runs out, then destroys it: true once the manager handles new windows. (One
+  // that has just taken the screen may let a window mapped in its first moments wait forever.)
+  bool WindowManagerManages(std::chrono::milliseconds patience);
 
  private:
   _XDisplay* display_ = nullptr;
