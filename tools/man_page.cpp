@@ -152,11 +152,13 @@ void Environment(std::ostream& out) {
          "otherwise.");
   Tagged(out, Bold("XDG_STATE_HOME"),
          "Where the remembered window is kept (see FILES); by default ~/.local/state.");
-  Tagged(out, Bold("XDG_CONFIG_HOME"),
-         "Where the user's own programs table is looked for (see FILES); by default ~/.config.");
   Tagged(out, Bold("XDG_PICTURES_DIR"),
-         "The pictures directory, where PrintScreen's screenshots and Ctrl+F5's films go when "
-         "--shot-dir is not given.");
+         "The pictures directory, where the screenshots and films go when --shot-dir is not "
+         "given.");
+  Tagged(out, Bold("XDG_CONFIG_HOME"),
+         "By default ~/.config: where the user's own programs table is looked for (see FILES), "
+         "and user-dirs.dirs, whose XDG_PICTURES_DIR line names the pictures directory when "
+         "the variable itself does not, as desktops keep it, in the user's language.");
   Tagged(out, Bold("SDL_AUDIODRIVER") + ", " + Bold("AUDIODEV"),
          "SDL's choice of sound driver and device for --speak (alsa, pulseaudio, pipewire; an "
          "ALSA device name).");
@@ -184,8 +186,9 @@ void Files(std::ostream& out, std::string_view data_dir, std::string_view exampl
       "--forget starts without it, and a kiosk neither reads nor writes it. A file that "
       "cannot be read, or makes no sense, is ignored with one line on standard error.");
   Tagged(out, Italic("desk16-YYYYMMDD-HHMMSS.png") + ", " + Italic("desk16-YYYYMMDD-HHMMSS.gif"),
-         "Screenshots and films, in the pictures directory (see XDG_PICTURES_DIR), else "
-         "~/Pictures, else the directory desk16 was started in; --shot-dir names another.");
+         "Screenshots and films, in the pictures directory as xdg-user-dir finds it (see "
+         "XDG_PICTURES_DIR and XDG_CONFIG_HOME), else ~/Pictures, else the home directory; "
+         "--shot-dir names another.");
   Tagged(out,
          Italic("$XDG_CONFIG_HOME/desk16/programs") + ", else " +
              Italic("~/.config/desk16/programs"),

@@ -4,6 +4,54 @@
 #include <ctime>
 
 namespace host {
+namespace {
+
+// A quoted value: the text between the quotes, a backslash taking the next character as it is;
+// nothing when the closing quote is missing or anything but blanks follows it.
+std::optional<std::string> Quoted(std::string_view value) {
+  if (value.empty() || value[0] != '"') return std::nullopt;
+  std::string out;
+  std::size_t i = 1;
+  for (; i < value.size() && value[i] != '"'; ++i) {
+    if (value[i] == '\\' && i + 1 < value.size()) ++i;
+    out += value[i];
+  }
+  if (i >= value.size()) return std::nullopt;
+  if (value.find_first_not_of(" \t", i + 1) != std::string_view::npos) return std::nullopt;
+  return out;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> UserDir(std::string_view text, std::string_view name,
+                                             const std::filesystem::path& home) {
+  std::optional<std::filesystem::path> found;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = Trimmed(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (line.size() <= name.size() || line.substr(0, name.size()) != name ||
+        line[name.size()] != '=') {
+      continue;
+    }
+    const std::optional<std::string> value = Quoted(line.substr(name.size() + 1));
+    if (!value) continue;
+    if (value->rfind("$HOME", 0) == 0 && (value->size() == 5 || (*value)[5] == '/')) {
+      if (home.empty()) continue;
+      found = home / std::filesystem::path(value->substr(value->size() == 5 ? 5 : 6));
+    } else if (!value->empty() && (*value)[0] == '/') {
+      found = std::filesystem::path(*value);
+    }
+  }
+  return found;
+}
+
 std::filesystem::path CaptureName(const std::filesystem::path& dir, const std::string& extension,
                                   std::chrono::system_clock::time_point when) {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(when);

@@ -3,13 +3,24 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace host {
 
-// The user's pictures directory: XDG_PICTURES_DIR when it names a directory, else ~/Pictures
-// when there is one, else `fallback` (the directory desk16 was started in).
+// The user's pictures directory, found as xdg-user-dir finds it, the first of these that is a
+// directory: XDG_PICTURES_DIR; the XDG_PICTURES_DIR line of $XDG_CONFIG_HOME/user-dirs.dirs
+// (else ~/.config/user-dirs.dirs), where the desktop keeps it in the user's language
+// (~/Bilder); ~/Pictures; the home directory; else `fallback` (the directory desk16 was
+// started in). On Windows, the Pictures known folder, else `fallback`.
 std::filesystem::path PicturesDirectory(const std::filesystem::path& fallback);
+
+// The directory a user-dirs.dirs text gives for `name` (XDG_PICTURES_DIR), by the file's own
+// rule: a line NAME="$HOME/dir" or NAME="/dir", backslash escaping the next character; the last
+// such line counts. Nothing when no line gives one.
+std::optional<std::filesystem::path> UserDir(std::string_view text, std::string_view name,
+                                             const std::filesystem::path& home);
 
 // "desk16-YYYYMMDD-HHMMSS.EXT" in `dir` for the local time `when`; "-2", "-3", ... before the
 // extension when that name is taken.
