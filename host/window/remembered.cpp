@@ -2,6 +2,7 @@
 
 #include "host/files/kept_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -9,14 +10,21 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/video.h"
+
 namespace host {
 namespace {
 
 constexpr std::string_view kMark = "# desk16 window";
 const FileKind kWindowKind = {kMark, "a remembered window",
                               "desk16 replaces only its own remembered window", true};
+// No window is smaller than the picture at scale 1.
+using platform::kScreenHeight;
+using platform::kScreenWidth;
 // No window is larger, or placed farther from the origin, than this many units.
 constexpr int kLargest = 1 << 15;
+// No window manager's frame is wider than this on any side.
+constexpr int kWidestFrame = 1024;
 // Anything longer is not this file.
 constexpr std::size_t kLongest = 4096;
 
@@ -63,7 +71,8 @@ std::optional<RememberedWindow> ReadRememberedWindow(const std::filesystem::path
     return std::nullopt;
   }
   RememberedWindow window;
-  bool scale = false, place = false, size = false, fullscreen = false;
+  bool scale = false, place = false, size = false, fullscreen = false, frame = false,
+       maximised = false;
   while (next_line()) {
     const std::vector<std::string_view> w = Words(line);
     if (w.empty()) continue;
@@ -86,6 +95,16 @@ std::optional<RememberedWindow> ReadRememberedWindow(const std::filesystem::path
       window.fill = value == 1;
     } else if (w[0] == "display" && w.size() == 2) {
       good = Number(w[1], 0, 63, window.display);
+    } else if (w[0] == "frame" && w.size() == 5 && !frame) {
+      FrameExtents& e = window.frame;
+      good = frame = Number(w[1], 0, kWidestFrame, e.left) &&
+                     Number(w[2], 0, kWidestFrame, e.right) &&
+                     Number(w[3], 0, kWidestFrame, e.top) &&
+                     Number(w[4], 0, kWidestFrame, e.bottom);
+    } else if (w[0] == "maximised" && w.size() == 2 && !maximised) {
+      int value = 0;
+      good = maximised = Number(w[1], 0, 1, value);
+      window.maximised = value == 1;
     }
     if (!good) {
       problem = "it makes no sense at \"" + line.substr(0, 40) + "\"";
@@ -111,8 +130,38 @@ bool WriteRememberedWindow(const std::filesystem::path& file, const RememberedWi
   text << kMark << "\nscale " << window.scale << "\nplace " << window.x << " " << window.y
        << "\nsize " << window.width << " " << window.height << "\nfullscreen "
        << (window.fullscreen ? 1 : 0) << "\nfill " << (window.fill ? 1 : 0) << "\ndisplay "
-       << window.display << "\n";
+       << window.display << "\nframe " << window.frame.left << " "
+       << window.frame.right << " " << window.frame.top << " " << window.frame.bottom
+       << "\nmaximised " << (window.maximised ? 1 : 0) << "\n";
   return WriteWholeFile(file, kWindowKind, text.str(), error);
+}
+
+int ScaleThatFits(int wanted, const ScreenArea& usable) {
+  int scale = wanted;
+  while (scale > 1 && (kScreenWidth * scale > usable.width || kScreenHeight * scale > usable.height)) {
+    --scale;
+  }
+  return std::max(scale, 1);
+}
+
+RememberedFit FitRemembered(const RememberedWindow& window,
+                            const std::vector<ScreenArea>& displays) {
+  const int width = std::max(window.width, kScreenWidth) + window.frame.left + window.frame.right;
+  const int height =
+      std::max(window.height, kScreenHeight) + window.frame.top + window.frame.bottom;
+  RememberedFit fit = RememberedFit::kTooLarge;
+  for (const ScreenArea& d : displays) {
+    if (width > d.width || height > d.height) continue;
+    fit = RememberedFit::kSize;
+    // In 64 bits: a place far off and a size near the largest do not overflow.
+    const long long right = static_cast<long long>(window.x) + width;
+    const long long bottom = static_cast<long long>(window.y) + height;
+    if (window.x >= d.x && window.y >= d.y && right <= static_cast<long long>(d.x) + d.width &&
+        bottom <= static_cast<long long>(d.y) + d.height) {
+      return RememberedFit::kWhole;
+    }
+  }
+  return fit;
 }
 
 }  // namespace host

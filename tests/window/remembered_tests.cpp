@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 TEST(RememberedWindowFile, WhatIsWrittenIsReadBack) {
   ScratchDir dir;
   const fs::path file = dir.path() / "state" / "desk16" / "window";
-  const host::RememberedWindow written{2, -40, 30, 1300, 1000, true, true, 1};
+  const host::RememberedWindow written{2, -40, 30, 1300, 1000, true, true, 1, {1, 2, 20, 5}, true};
   std::string error;
   ASSERT_TRUE(host::WriteRememberedWindow(file, written, error)) << error;
   std::string problem;
@@ -37,6 +37,11 @@ TEST(RememberedWindowFile, WhatIsWrittenIsReadBack) {
   EXPECT_TRUE(read->fullscreen);
   EXPECT_TRUE(read->fill);
   EXPECT_EQ(read->display, 1);
+  EXPECT_EQ(read->frame.left, 1);
+  EXPECT_EQ(read->frame.right, 2);
+  EXPECT_EQ(read->frame.top, 20);
+  EXPECT_EQ(read->frame.bottom, 5);
+  EXPECT_TRUE(read->maximised);
   // No file: nothing, and nothing wrong.
   EXPECT_FALSE(host::ReadRememberedWindow(dir.path() / "none", problem));
   EXPECT_EQ(problem, "");
@@ -59,6 +64,11 @@ TEST(RememberedWindowFile, WhatMakesNoSenseIsRefusedWithTheReason) {
       "# desk16 window\n" + good + "colour 3\n",
       "# desk16 window\nscale 2x\nplace 10 20\nsize 1280 960\nfullscreen 0\n",
       std::string("# desk16 window\nscale \0\n", 23),
+      "# desk16 window\n" + good + "frame 1 1 20\n",
+      "# desk16 window\n" + good + "frame 1 1 20 -5\n",
+      "# desk16 window\n" + good + "frame 1 1 2000 5\n",
+      "# desk16 window\n" + good + "maximised 2\n",
+      "# desk16 window\n" + good + "maximised 1\nmaximised 1\n",
   };
   std::string problem;
   for (const std::string& text : nonsense) {
@@ -68,8 +78,12 @@ TEST(RememberedWindowFile, WhatMakesNoSenseIsRefusedWithTheReason) {
     EXPECT_NE(problem, "");
     EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
   }
+  // A file of an earlier desk16, without the frame and maximised lines, is read as none and no.
   dir.Write("window", "# desk16 window\n" + good);
-  EXPECT_TRUE(host::ReadRememberedWindow(dir.path() / "window", problem)) << problem;
+  const auto earlier = host::ReadRememberedWindow(dir.path() / "window", problem);
+  ASSERT_TRUE(earlier) << problem;
+  EXPECT_EQ(earlier->frame.top, 0);
+  EXPECT_FALSE(earlier->maximised);
   // Lines ended by CR LF, as a file edited on another system has them.
   dir.Write("window", "# desk16 window\r\nscale 2\r\nplace 10 20\r\nsize 1280 960\r\n"
                       "fullscreen 0\r\n");
@@ -90,7 +104,7 @@ TEST(RememberedWindowFile, AFifoOrALinkInItsPlaceIsNeitherWaitedOnNorFollowed) {
   std::string problem, error;
   EXPECT_FALSE(host::ReadRememberedWindow(dir.path() / "fifo", problem));
   EXPECT_EQ(problem, "cannot read it: it is a FIFO, not a regular file");
-  const host::RememberedWindow window{1, 0, 0, 640, 480, false};
+  const host::RememberedWindow window{1, 0, 0, 640, 480, false, false, 0, {}, false};
   EXPECT_FALSE(host::WriteRememberedWindow(dir.path() / "fifo", window, error));
   EXPECT_EQ(error, "it is not a regular file; desk16 replaces only its own remembered window");
   dir.Write("target", "someone else's\n");
@@ -115,8 +129,8 @@ TEST(RememberedWindowFile, TwoCopiesWritingAtOnceLeaveOneWholeFile) {
       if (!host::WriteRememberedWindow(file, window, error)) ++failures;
     }
   };
-  std::thread first(keep, host::RememberedWindow{1, 10, 10, 640, 480, false});
-  std::thread second(keep, host::RememberedWindow{2, 20, 20, 1280, 960, true});
+  std::thread first(keep, host::RememberedWindow{1, 10, 10, 640, 480, false, false, 0, {}, false});
+  std::thread second(keep, host::RememberedWindow{2, 20, 20, 1280, 960, true, false, 0, {}, false});
   first.join();
   second.join();
   EXPECT_EQ(failures, 0);
@@ -132,8 +146,67 @@ TEST(RememberedWindowFile, AFileThatCannotBeWrittenSaysWhy) {
   dir.Write("taken", "a file where the directory would be");
   std::string error;
   EXPECT_FALSE(host::WriteRememberedWindow(dir.path() / "taken" / "desk16" / "window",
-                                           {1, 0, 0, 640, 480, false}, error));
+                                           host::RememberedWindow{}, error));
   EXPECT_NE(error, "");
+}
+
+// A remembered window is used whole only where its frame, title bar included, lies on one
+// display's usable area; its size alone where the frame fits but not there; not at all where the
+// frame is larger than every display.
+TEST(RememberedWindowFit, TheWholeFrameMustLieOnADisplay) {
+  using host::RememberedFit;
+  const std::vector<host::ScreenArea> one = {{0, 0, 1920, 1080}};
+  const std::vector<host::ScreenArea> two = {{0, 0, 1920, 1080}, {1920, -200, 1280, 1024}};
+  const host::FrameExtents openbox{1, 1, 20, 5};
+  auto At = [](int x, int y, int width, int height, host::FrameExtents frame = {}) {
+    host::RememberedWindow window;
+    window.x = x, window.y = y, window.width = width, window.height = height;
+    window.frame = frame;
+    return window;
+  };
+  struct Case {
+    const char* what;
+    host::RememberedWindow window;
+    const std::vector<host::ScreenArea>& displays;
+    RememberedFit fit;
+  };
+  const std::vector<Case> cases = {
+      {"on the display", At(0, 0, 1280, 960, openbox), one, RememberedFit::kWhole},
+      {"title bar above the top", At(0, -10, 1280, 960, openbox), one,
+       RememberedFit::kSize},
+      {"bottom frame below the bottom", At(0, 100, 1280, 960, openbox), one,
+       RememberedFit::kSize},
+      {"just fits with its frame", At(0, 0, 1918, 1055, openbox), one,
+       RememberedFit::kWhole},
+      {"taller than the display with its frame", At(0, 0, 1280, 1056, openbox),
+       one, RememberedFit::kTooLarge},
+      {"scale 3 on 1080 lines", At(1, -160, 1920, 1440), one,
+       RememberedFit::kTooLarge},
+      {"larger than the window system allows", At(0, 0, 20000, 20000), one,
+       RememberedFit::kTooLarge},
+      {"far off, at the largest size", At(32768, 32768, 32768, 32768), one,
+       RememberedFit::kTooLarge},
+      {"on the second display", At(1930, -190, 1000, 800, openbox), two,
+       RememberedFit::kWhole},
+      {"across the two", At(1500, 0, 1000, 800, openbox), two,
+       RememberedFit::kSize},
+      {"fits only the first", At(1920, 0, 1500, 900, openbox), two,
+       RememberedFit::kSize},
+      {"smaller than the picture counts as the picture", At(1280, 600, 10, 10),
+       one, RememberedFit::kWhole},
+      {"no display", At(0, 0, 640, 480), {}, RememberedFit::kTooLarge},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(host::FitRemembered(c.window, c.displays), c.fit) << c.what;
+  }
+}
+
+TEST(RememberedWindowFit, ALargeScaleIsTheLargestThatFits) {
+  EXPECT_EQ(host::ScaleThatFits(3, {0, 0, 1920, 1050}), 2);
+  EXPECT_EQ(host::ScaleThatFits(8, {0, 0, 1920, 1440}), 3);
+  EXPECT_EQ(host::ScaleThatFits(2, {0, 0, 1280, 960}), 2);
+  EXPECT_EQ(host::ScaleThatFits(2, {0, 0, 1279, 960}), 1);
+  EXPECT_EQ(host::ScaleThatFits(4, {0, 0, 100, 100}), 1);
 }
 
 // Started at scale 1 and closed, the next start with no options is at scale 1 (on this display
