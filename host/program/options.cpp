@@ -108,11 +108,9 @@ constexpr std::array kOptions = {
                 [](Options& o, Value v) -> std::string {
                   o.scale = v ? ScaleNamed(*v) : std::nullopt;
                   return o.scale ? "" : "--scale needs a whole number from 1 to 8";
-                },
-                "--scale and --fullscreen are for the window, not --headless"},
+                }},
     OptionEntry{"--fullscreen", "", "", OptionForm::kWindow,
-                "start in full screen (Alt+Enter switches)", SetFlag<&Options::fullscreen>,
-                "--scale and --fullscreen are for the window, not --headless"},
+                "start in full screen (Alt+Enter switches)", SetFlag<&Options::fullscreen>},
     OptionEntry{"--fill", "", "", OptionForm::kWindow,
                 "show the picture as large as the window allows with its shape kept: the largest "
                 "whole factor, then one smooth step to the size, so that each pixel stays a crisp "
