@@ -530,7 +530,8 @@ TEST_F(CommandLineTest, WithNoDisplayTheWindowSaysWhatToDo) {
       Desk16("--data '" + DataDir() + "'", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err,
-            "desk16: no display available; run it under xvfb-run, or use --headless SCRIPT\n");
+            "desk16: no display: DISPLAY is not set; run it under xvfb-run, or use --headless "
+            "SCRIPT\n");
 }
 
 // The window on SDL's display-less video driver, left alone for a while, then ended by SIGTERM

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "host/text/message_text.h"
+
 namespace host {
 namespace {
 
@@ -21,6 +23,22 @@ bool ChooseVideoDriver(const char*& driver) {
   }
   driver = "x11";
   return Named("DISPLAY");
+}
+
+std::string NoDisplayLine() {
+  std::string tried;
+  auto add = [&tried](const char* variable, const char* what) {
+    if (!Named(variable)) return;
+    tried += tried.empty() ? "cannot open " : " nor ";
+    tried += std::string(what) + Shown(std::getenv(variable)) + " (" + variable + ")";
+  };
+  add("SDL_VIDEODRIVER", "a window with the video driver ");
+  if (!Named("SDL_VIDEODRIVER")) {
+    add("WAYLAND_DISPLAY", "the display ");
+    add("DISPLAY", "the display ");
+  }
+  if (tried.empty()) tried = "no display: DISPLAY is not set";
+  return "desk16: " + tried + "; run it under xvfb-run, or use --headless SCRIPT";
 }
 
 }  // namespace host

@@ -9,4 +9,8 @@ bool ChooseVideoDriver(const char*& driver) {
   return true;
 }
 
+std::string NoDisplayLine() {
+  return "desk16: cannot open a window on this desktop; use --headless SCRIPT";
+}
+
 }  // namespace host

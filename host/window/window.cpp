@@ -24,9 +24,6 @@
 namespace host {
 namespace {
 
-constexpr const char* kNoDisplay =
-    "desk16: no display available; run it under xvfb-run, or use --headless SCRIPT";
-
 // Speech heard through the sound device and written to the speech file. A device that cannot
 // be opened leaves the desktop silent, and says so once; the file is written all the same.
 void StartSpeech(const Options& options, const Session& session, std::ostream& err,
@@ -51,7 +48,7 @@ void StartSpeech(const Options& options, const Session& session, std::ostream& e
 bool StartSdl(const Options& options, std::ostream& err) {
   const char* driver = nullptr;
   if (!ChooseVideoDriver(driver)) {
-    err << kNoDisplay << "\n";
+    err << NoDisplayLine() << "\n";
     return false;
   }
   std::string error;
@@ -66,7 +63,7 @@ bool StartSdl(const Options& options, std::ostream& err) {
   // A kiosk's window does not close when the window system asks: only a signal is SDL's quit.
   if (options.kiosk) sdl.SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (sdl.SDL_Init(SDL_INIT_VIDEO) == 0) return true;
-  err << kNoDisplay << "\n";
+  err << NoDisplayLine() << "\n";
   return false;
 }
 

@@ -465,17 +465,26 @@ TEST_F(RealWindowTest, StatsThatCannotBeWrittenEndWith2) {
 // A display that is named but has no server behind it is no display either.
 TEST(WindowWithoutDisplay, SaysWhatToDoInOneLineAndExitsWith1) {
   ScratchDir dir;
-  for (const std::string& display : {std::string("DISPLAY=:64999"), std::string("")}) {
+  const std::string what_to_do = "; run it under xvfb-run, or use --headless SCRIPT\n";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"DISPLAY=:64999"}, "desk16: cannot open the display :64999 (DISPLAY)"},
+      {{"WAYLAND_DISPLAY=nowhere-0", "DISPLAY=:64999"},
+       "desk16: cannot open the display nowhere-0 (WAYLAND_DISPLAY) nor the display :64999 "
+       "(DISPLAY)"},
+      {{}, "desk16: no display: DISPLAY is not set"},
+  };
+  for (const auto& [display, said] : cases) {
     Launch launch;
     launch.argv = {DESK16_BINARY, "--data", std::string(DESK16_SOURCE_DIR) + "/data"};
     launch.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
     launch.env = Desk16Environment();
-    if (!display.empty()) launch.env.push_back(display);
+    launch.env.insert(launch.env.end(), display.begin(), display.end());
+    // No runtime directory: a Wayland display's name cannot be found anywhere.
+    launch.env.push_back("XDG_RUNTIME_DIR=" + dir.path().string());
     Outcome outcome = RunToEnd(launch, 30s, dir.path());
-    SCOPED_TRACE(display.empty() ? "no DISPLAY" : display);
+    SCOPED_TRACE(said);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err,
-              "desk16: no display available; run it under xvfb-run, or use --headless SCRIPT\n");
+    EXPECT_EQ(outcome.err, said + what_to_do);
   }
 }
 
