@@ -1,6 +1,7 @@
 #include "host/window/window.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -57,6 +58,9 @@ bool StartSdl(const Options& options, std::ostream& err) {
     return false;
   }
   if (driver != nullptr) sdl.SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+  // The window's class is the menu entry's StartupWMClass, whatever the program file is called
+  // (SDL would take its name); one the environment names stands.
+  setenv("SDL_VIDEO_X11_WMCLASS", "desk16", 0);
   // The picture is written into the window's own surface; without this SDL would try an OpenGL
   // context first to decide, which costs tens of megabytes for nothing.
   sdl.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

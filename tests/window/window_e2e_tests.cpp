@@ -184,6 +184,20 @@ TEST_F(ScaleThreeWindowTest, OnlyTheChangedBandsAreSentAndNoStalePixelIsLeft) {
 // Resized, the window keeps the picture at the largest whole scale that fits, centred on black,
 // and the pointer still lands on the pixel it is over. Closing the window then ends the run as
 // the end of a script does.
+// The menu entry's StartupWMClass is the window's class, also for a copy of the program under
+// another name, so that a desktop's taskbar puts the window under the entry's icon.
+TEST_F(RealWindowTest, TheMenuEntryNamesTheWindowsClass) {
+  const std::string entry = ReadFile(fs::path(DESK16_SOURCE_DIR) / "packaging/desk16.desktop.in");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(entry, m, std::regex("\nStartupWMClass=([^\n]*)\n"))) << entry;
+  const fs::path copy = dir_.path() / "renamed-desk16";
+  fs::copy_file(DESK16_BINARY, copy);
+  fs::permissions(copy, fs::perms::owner_exec, fs::perm_options::add);
+  program_ = copy;
+  StartWindow({"--scale", "1"}, DataDir());
+  EXPECT_EQ(x_.WindowClass(window_), m[1].str());
+}
+
 TEST_F(RealWindowTest, AResizedWindowIsLetterboxedAndClosingItEndsWith0) {
   const std::vector<Step> moves = {{"pointer-at-100-50", Act::kMove, 100, 50},
                                    {"pointer-at-the-last-pixel", Act::kMove, 639, 479}};

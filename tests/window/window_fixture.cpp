@@ -162,7 +162,7 @@ std::string TranscriptLines::WaitFor(const std::string& begins, Process& desk16)
 void RealWindowTest::StartWindow(const std::vector<std::string>& args, const fs::path& data,
                                  const std::vector<std::string>& env) {
   Launch launch;
-  launch.argv = WindowCommand();
+  launch.argv = program_.empty() ? WindowCommand() : std::vector<std::string>{program_.string()};
   launch.argv.insert(launch.argv.end(), {"--data", data.string()});
   launch.argv.insert(launch.argv.end(), args.begin(), args.end());
   if (!shell_first_.empty()) {

@@ -98,6 +98,8 @@ class RealWindowTest : public ::testing::Test {
                                std::vector<Picture>& pictures,
                                const std::filesystem::path& data = DataDir());
 
+  // The program StartWindow runs instead of WindowCommand()'s (a copy elsewhere, say).
+  std::filesystem::path program_;
   // Shell commands run before desk16 replaces the shell (a file size limit, say); empty: none.
   std::string shell_first_;
   ScratchDir dir_;

@@ -177,6 +177,15 @@ bool XConnection::WindowManagerManages(std::chrono::milliseconds patience) {
   return managed;
 }
 
+std::string XConnection::WindowClass(unsigned long window) {
+  XClassHint hint{};
+  if (XGetClassHint(display_, window, &hint) == 0) return "";
+  const std::string name = hint.res_class != nullptr ? hint.res_class : "";
+  if (hint.res_name != nullptr) XFree(hint.res_name);
+  if (hint.res_class != nullptr) XFree(hint.res_class);
+  return name;
+}
+
 bool XConnection::WindowManagerReady() {
   const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
   Atom type = None;
