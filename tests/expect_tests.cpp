@@ -141,6 +141,44 @@ TEST_F(HeadlessRunTest, UpdateExpectedWritesTheFilesInsteadOfComparing) {
   EXPECT_EQ(fs::last_write_time(dir_.path() / "new.png"), written);
 }
 
+// An expect line after the desktop ended (Shutdown) compares nothing: with or without
+// --update-expected one line names the first such line, and the status is 3, never 0; nothing is
+// written for them.
+TEST_F(HeadlessRunTest, AnExpectTheRunNeverReachesIsReportedWith3) {
+  host::HeadlessOptions update;
+  update.update_expected = true;
+  const std::string script = kStart + "expect desktop.png\nclick 300 467\nwait 100\n" +
+                             "expect later.png\nexpect last.png\n";
+  EXPECT_EQ(Run(script, update), 3);
+  EXPECT_EQ(errors_,
+            "desk16: script line 4: wrote desktop.png\n"
+            "desk16: script line 7: the run ended before this expect line and 1 more, so they "
+            "checked nothing\n");
+  EXPECT_FALSE(HasShot("later.png"));
+  fs::copy_file(dir_.path() / "desktop.png", dir_.path() / "later.png");
+  EXPECT_EQ(Run(kStart + "click 300 467\nwait 100\nexpect later.png\n"), 3);
+  EXPECT_EQ(errors_, "desk16: script line 6: the run ended before this expect line, so it checked "
+                     "nothing\n");
+}
+
+// A passing expect removes the FILE.actual.png and FILE.diff.png an earlier failure left, in
+// either mode; a link in their place is not desk16's and stays.
+TEST_F(HeadlessRunTest, APassingExpectRemovesTheStalePicturesOfAFailure) {
+  host::HeadlessOptions update;
+  update.update_expected = true;
+  ASSERT_EQ(Run(kStart + "shot desktop.png\n"), 0) << errors_;
+  for (const host::HeadlessOptions& options : {host::HeadlessOptions{}, update}) {
+    ASSERT_EQ(Run(kStart + kOpenRun + "expect desktop.png\n"), 3);
+    ASSERT_TRUE(HasShot("desktop.actual.png") && HasShot("desktop.diff.png"));
+    EXPECT_EQ(Run(kStart + "expect desktop.png\n", options), 0) << errors_;
+    EXPECT_FALSE(fs::exists(dir_.path() / "desktop.actual.png"));
+    EXPECT_FALSE(fs::exists(dir_.path() / "desktop.diff.png"));
+  }
+  fs::create_symlink(dir_.path() / "desktop.png", dir_.path() / "desktop.actual.png");
+  EXPECT_EQ(Run(kStart + "expect desktop.png\n"), 0) << errors_;
+  EXPECT_TRUE(fs::is_symlink(dir_.path() / "desktop.actual.png"));
+}
+
 // A FIFO in an expected file's place is neither read nor written, and nothing waits on it.
 TEST_F(HeadlessRunTest, UpdateExpectedRefusesAFifoWithoutWaiting) {
   ASSERT_EQ(mkfifo((dir_.path() / "fifo.png").c_str(), 0644), 0);

@@ -242,7 +242,8 @@ constexpr std::array kOptions = {
                 "shots are written relative to the directory desk16 was started in",
                 SetFlag<&Options::headless>},
     OptionEntry{"--update-expected", "", "", OptionForm::kHeadless,
-                "each expect line writes its file (the screen as it is then) instead of comparing",
+                "each expect line writes its file (the screen as it is then) instead of comparing; "
+                "an expect line the run never reaches is named, and the status is 3",
                 SetFlag<&Options::update_expected>},
     OptionEntry{"--film", "", "OUT.gif", OptionForm::kHeadless,
                 "write an animated GIF of the run, a frame for each change of the picture, timed "
@@ -286,8 +287,9 @@ constexpr std::array kStatuses = {
     ExitStatus{1, "after an error report (a kiosk starts afresh instead)"},
     ExitStatus{2, "a bad command line or script, no data directory, or a picture --compare cannot "
                   "read"},
-    ExitStatus{3, "when an expect line found the screen different, an expect-start line another "
-                  "program, or --compare the pictures different"},
+    ExitStatus{3, "when an expect line found the screen different (or the desktop ended before "
+                  "it), an expect-start line another program, or --compare the pictures "
+                  "different"},
 };
 
 constexpr std::string_view kVersionLine = "desk16 " DESK16_VERSION;

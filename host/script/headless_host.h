@@ -86,6 +86,8 @@ class HeadlessHost : public platform::HostPort {
   bool expect_failed() const { return expect_failed_; }
   // True once the run has said that its film ends early.
   bool film_failure_said() const { return film_failure_said_; }
+  // How many `expect` lines the run has reached (they come in the script's order).
+  int expects_reached() const { return expects_reached_; }
 
   // The programs tables the script's `expect-start` lines name, read before the run, by the name
   // the script gives each.
@@ -146,6 +148,7 @@ class HeadlessHost : public platform::HostPort {
   const Tables* tables_ = nullptr;
   std::optional<std::string> run_kept_;  // since the last expect-start
   int last_expect_start_ = 0;            // its line, or 0
+  int expects_reached_ = 0;
   Film* film_ = nullptr;
   std::string film_name_;
   bool film_failure_said_ = false;

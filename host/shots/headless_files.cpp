@@ -3,10 +3,12 @@
 // (the page's ?play=, the window's --play) has none of them.
 #include "host/script/headless_host.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "host/access/announcer.h"
@@ -38,6 +40,18 @@ bool Place(const std::filesystem::path& base, const std::filesystem::path& file,
   }
   placed = base / file;
   return true;
+}
+
+// An expect that passes leaves no FILE.actual.png or FILE.diff.png of an earlier failure behind
+// to be taken for this run's. Only regular files are removed: a link or anything else there is
+// not desk16's.
+void RemoveStalePictures(const std::filesystem::path& expected) {
+  for (const std::filesystem::path& stale : {ActualFile(expected), DiffFile(expected)}) {
+    std::error_code code;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(stale, code))) {
+      std::filesystem::remove(stale, code);
+    }
+  }
 }
 
 }  // namespace
@@ -76,6 +90,7 @@ bool HeadlessHost::Shoot(const ShotStep& shot) {
 // FILE.diff.png beside it and ends the run. With update_expected, writes the file instead when it
 // is missing or shows something else.
 bool HeadlessHost::Expect(const ExpectStep& expect, int line_number) {
+  ++expects_reached_;
   const std::string where = "desk16: script line " + std::to_string(line_number) + ": ";
   std::vector<std::uint8_t> actual = FrameNow(expect.pointer), expected;
   std::string error;
@@ -83,9 +98,11 @@ bool HeadlessHost::Expect(const ExpectStep& expect, int line_number) {
   const bool read = Place(shot_base_, expect.file, placed, error) &&
                     ReadScreenPng(placed, expected, error);
   if (options_.update_expected) {
-    if (read && Compare(actual, expected, {}).count == 0) return true;
-    if (!Write(expect.file, actual)) return false;
-    *err_ << where << "wrote " << expect.file.string() << "\n";
+    if (!read || Compare(actual, expected, {}).count != 0) {
+      if (!Write(expect.file, actual)) return false;
+      *err_ << where << "wrote " << expect.file.string() << "\n";
+    }
+    RemoveStalePictures(placed);
     return true;
   }
   if (!read) {
@@ -95,7 +112,10 @@ bool HeadlessHost::Expect(const ExpectStep& expect, int line_number) {
     return false;
   }
   const ScreenDifference difference = Compare(actual, expected, expect.box);
-  if (difference.count == 0) return true;
+  if (difference.count == 0) {
+    RemoveStalePictures(placed);
+    return true;
+  }
   expect_failed_ = true;
   const std::filesystem::path actual_file = ActualFile(expect.file);
   const std::filesystem::path diff_file = DiffFile(expect.file);
@@ -168,6 +188,28 @@ void HeadlessHost::FilmPicture() {
 
 namespace {
 
+// The script lines of the `expect` steps, in order.
+std::vector<int> ExpectLines(const Script& script) {
+  std::vector<int> lines;
+  Script::Cursor cursor;
+  for (ScriptLine line; script.Next(cursor, line);) {
+    if (std::holds_alternative<ExpectStep>(line.step)) lines.push_back(line.number);
+  }
+  return lines;
+}
+
+// The `expect` lines after the first `reached` ones: the run ended before them, so they compared
+// nothing (and wrote nothing). One line says so, naming the first; false when there are any.
+bool AllExpectsReached(const std::vector<int>& lines, int reached, std::ostream& err) {
+  const std::size_t missed = lines.size() - std::min<std::size_t>(lines.size(), reached);
+  if (missed == 0) return true;
+  err << "desk16: script line " << lines[lines.size() - missed]
+      << ": the run ended before this expect line"
+      << (missed > 1 ? " and " + std::to_string(missed - 1) + " more" : std::string()) << ", so "
+      << (missed > 1 ? "they" : "it") << " checked nothing\n";
+  return false;
+}
+
 // Every expected file must be a 640x480 picture in the desktop's colours before anything runs;
 // with update_expected they are written, so they need not exist yet.
 bool CheckExpectedFiles(const Script& script, const std::filesystem::path& base, std::ostream& err) {
@@ -223,6 +265,7 @@ int RunHeadlessScript(Script script, std::ostream& err, const std::filesystem::p
   if (!options.update_expected && !CheckExpectedFiles(script, shot_base, err)) return 2;
   HeadlessHost::Tables tables;
   if (!ReadStartTables(script, shot_base, tables, err)) return 2;
+  const std::vector<int> expect_lines = ExpectLines(script);
   HeadlessHost headless(std::move(script), shot_base, err, options);
   headless.CheckStartsWith(&tables);
   Film film(options.film_options);
@@ -253,6 +296,7 @@ int RunHeadlessScript(Script script, std::ostream& err, const std::filesystem::p
   }
   if (headless.expect_failed()) return 3;
   if (headless.shot_failed()) return 2;
+  if (!AllExpectsReached(expect_lines, headless.expects_reached(), err)) return 3;
   // The run went on without the rest of its film; it did not do all it was asked.
   return status == 0 && film.failed() ? 2 : status;
 }
