@@ -31,9 +31,10 @@ constexpr std::array kKeys = {
              "closes the dialog, keeping the name, once a key has been handled after it: hold "
              "the left button and press a key (which is typed too)"},
     KeyEntry{KeyPlace::kWindow, "Alt+Enter", "switches between the window and full screen"},
-    KeyEntry{KeyPlace::kWindow, "PrintScreen",
+    KeyEntry{KeyPlace::kWindow, "PrintScreen, F12",
              "writes a screenshot, desk16-YYYYMMDD-HHMMSS.png, into the pictures directory (see "
-             "--shot-dir), and says where on standard error"},
+             "--shot-dir), and says where on standard error and, for a few seconds, in the "
+             "window's title; F12 is for the desktops that take PrintScreen for themselves"},
     KeyEntry{KeyPlace::kWindow, "Ctrl+F5",
              "starts a film, desk16-YYYYMMDD-HHMMSS.gif, in the same directory, and ends it"},
     KeyEntry{KeyPlace::kWindow, "Ctrl+V, Shift+Insert",

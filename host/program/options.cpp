@@ -189,9 +189,11 @@ constexpr std::array kOptions = {
                 "taking no other input, then go on live; Escape ends it early",
                 SetText<&Options::play, kPlayMissing>, kCaptureOnlyInTheWindow},
     OptionEntry{"--shot-dir", "", "DIR", OptionForm::kWindow,
-                "where PrintScreen's screenshots and Ctrl+F5's films go (default: the pictures "
-                "directory as xdg-user-dir finds it: $XDG_PICTURES_DIR, else the one named in "
-                "$XDG_CONFIG_HOME/user-dirs.dirs, else ~/Pictures, else the home directory)",
+                "where the screenshots of PrintScreen or F12 (a key no desktop takes for itself) "
+                "and Ctrl+F5's films go, the title saying for a few seconds what went where "
+                "(default: the pictures directory as xdg-user-dir finds it: $XDG_PICTURES_DIR, "
+                "else the one named in $XDG_CONFIG_HOME/user-dirs.dirs, else ~/Pictures, else the "
+                "home directory)",
                 SetText<&Options::shot_dir, kShotDirMissing>, kCaptureOnlyInTheWindow},
     OptionEntry{"--shot-scale", "", "N", OptionForm::kWindow,
                 "PrintScreen's screenshots at N times the size (1 to 8), each pixel an N x N "

@@ -76,7 +76,7 @@ void WindowCapture::EndPoll() {
 // writes the same one at the same poll.
 void WindowCapture::TakeScreenshot() {
   if (session_.shot_dir.empty()) {
-    err_ << "desk16: no screenshot: the directory desk16 was started in is gone\n";
+    Sign("no screenshot: the directory desk16 was started in is gone");
     cut_short_ = true;
     return;
   }
@@ -86,12 +86,32 @@ void WindowCapture::TakeScreenshot() {
   std::string error;
   if (!WriteIndexedPng(file, pixels.data(), platform::kScreenWidth, platform::kScreenHeight,
                        error, options_.shot_scale.value_or(1))) {
-    err_ << "desk16: cannot write the screenshot " << file.string() << ": " << error << "\n";
+    Sign("cannot write the screenshot " + file.string() + ": " + error);
     cut_short_ = true;
     return;
   }
-  err_ << "desk16: screenshot " << file.string() << "\n";
+  Sign("screenshot " + file.string());
   if (recorder_) recorder_->Shot(file.string(), options_.shot_scale.value_or(1));
+}
+
+void WindowCapture::Sign(const std::string& text) {
+  err_ << "desk16: " << text << "\n";
+  sign_ = text;
+  sign_until_ = std::chrono::steady_clock::now() + kSignShown;
+}
+
+std::string WindowCapture::Title(std::chrono::steady_clock::time_point now) const {
+  if (now < sign_until_) return std::string(kTitle) + " - " + sign_;
+  if (film_ && !film_->failed()) {
+    return std::string(kTitle) + " - filming to " + film_path_.string() + " (Ctrl+F5 ends it)";
+  }
+  return std::string(kTitle);
+}
+
+std::optional<std::chrono::steady_clock::time_point> WindowCapture::TitleChangesAt(
+    std::chrono::steady_clock::time_point now) const {
+  if (now < sign_until_) return sign_until_;
+  return std::nullopt;
 }
 
 long long WindowCapture::FilmMs() const {
@@ -106,7 +126,7 @@ void WindowCapture::ToggleFilm() {
     return;
   }
   if (session_.shot_dir.empty()) {
-    err_ << "desk16: no film: the directory desk16 was started in is gone\n";
+    Sign("no film: the directory desk16 was started in is gone");
     cut_short_ = true;
     return;
   }
@@ -114,12 +134,13 @@ void WindowCapture::ToggleFilm() {
   film_ = std::make_unique<Film>(FilmOptions{options_.film_every_picture});
   std::string error;
   if (!film_->Open(film_path_, error, true)) {
-    err_ << "desk16: cannot write the film " << film_path_.string() << ": " << error << "\n";
+    Sign("cannot write the film " + film_path_.string() + ": " + error);
     film_.reset();
     cut_short_ = true;
     return;
   }
   err_ << "desk16: filming to " << film_path_.string() << " (Ctrl+F5 ends it)\n";
+  sign_until_ = {};  // the title says so for as long as the film goes
   film_started_ = std::chrono::steady_clock::now();
   // The film begins with the picture the window shows now.
   if (!last_presented_.empty()) film_->Picture(last_presented_.data(), 0);
@@ -129,10 +150,9 @@ void WindowCapture::EndFilm() {
   const bool was_failing = film_->failed();
   cut_short_ = cut_short_ || was_failing;
   if (film_->Finish(FilmMs())) {
-    err_ << "desk16: film " << film_path_.string() << ", " << film_->frames() << " frames\n";
+    Sign("film " + film_path_.string() + ", " + std::to_string(film_->frames()) + " frames");
   } else if (!was_failing) {
-    err_ << "desk16: cannot write the film " << film_path_.string() << ": " << film_->error()
-         << "\n";
+    Sign("cannot write the film " + film_path_.string() + ": " + film_->error());
     cut_short_ = true;
   }
   film_.reset();
@@ -144,8 +164,8 @@ void WindowCapture::Presented(const std::uint8_t* composed) {
                                         platform::kScreenHeight);
   if (!film_ || film_->failed()) return;
   if (!film_->Picture(composed, FilmMs())) {
-    err_ << "desk16: cannot write the film " << film_path_.string() << ": " << film_->error()
-         << "; it ends after " << film_->frames() << " frames, and the desktop goes on\n";
+    Sign("cannot write the film " + film_path_.string() + ": " + film_->error() +
+         "; it ends after " + std::to_string(film_->frames()) + " frames, and the desktop goes on");
   }
 }
 

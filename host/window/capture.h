@@ -1,5 +1,5 @@
-// What the window keeps of a session: PrintScreen's screenshots, Ctrl+F5's films and the
-// recording (--record). The event loop tells it about every poll, key and frame presented.
+// What the window keeps of a session: PrintScreen's (and F12's) screenshots, Ctrl+F5's films
+// and the recording (--record), and the sign in the title of what was kept where. The event loop tells it about every poll, key and frame presented.
 #pragma once
 
 #include <chrono>
@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/shots/film.h"
@@ -33,7 +34,7 @@ class WindowCapture {
   void Started();
   void BeginPoll();
   void KeyPushed(platform::Key key);
-  // PrintScreen: a screenshot at the end of this poll.
+  // PrintScreen or F12: a screenshot at the end of this poll.
   void ScreenshotWanted() { screenshot_wanted_ = true; }
   // Ctrl+F5: starts a film, or ends the one being made.
   void ToggleFilm();
@@ -47,7 +48,18 @@ class WindowCapture {
   // happened): the run is to end with 2, as every host's output cut short does.
   bool cut_short() const { return cut_short_; }
 
+  // The window's title at `now`: its name; for a few seconds after a screenshot or a film, what
+  // was written where (or why nothing was), as standard error says it; while a film is being
+  // made, that it is and where. The sign is never part of any picture.
+  std::string Title(std::chrono::steady_clock::time_point now) const;
+  // When the title changes next by itself, if it does.
+  std::optional<std::chrono::steady_clock::time_point> TitleChangesAt(
+      std::chrono::steady_clock::time_point now) const;
+  static constexpr std::string_view kTitle = "Desk16";
+
  private:
+  // Says `text` on standard error, and in the title for a few seconds.
+  void Sign(const std::string& text);
   void TakeScreenshot();
   void EndFilm();
   long long FilmMs() const;
@@ -63,6 +75,9 @@ class WindowCapture {
   std::filesystem::path film_path_;
   std::chrono::steady_clock::time_point film_started_;
   std::vector<std::uint8_t> last_presented_;
+  std::string sign_;
+  std::chrono::steady_clock::time_point sign_until_{};
+  static constexpr std::chrono::seconds kSignShown{5};
 };
 
 }  // namespace host

@@ -98,7 +98,7 @@ bool SdlHost::Open(std::string& error) {
     }
   }
   if (kept) RestoreRemembered(*kept, place, flags, scale);
-  window_ = sdl.SDL_CreateWindow("Desk16", place.x, place.y, place.w, place.h, flags);
+  window_ = sdl.SDL_CreateWindow(title_.c_str(), place.x, place.y, place.w, place.h, flags);
   if (window_ == nullptr) {
     error = sdl.SDL_GetError();
     return false;
@@ -268,6 +268,7 @@ bool SdlHost::Pump() {
   }
   if (size_may_have_changed_) FollowTheWindowsSize();
   if (door_ != nullptr) WatchStartedPrograms();
+  FollowTitle();
   return news;
 }
 
@@ -289,19 +290,33 @@ void SdlHost::WatchStartedPrograms() {
     live_.TouchedElsewhere(Now() - std::chrono::milliseconds(idle_ms));
 }
 
-// The keys that are the window's, never the desktop's: Alt+Enter, PrintScreen, Ctrl+F5.
+void SdlHost::EndPoll() {
+  capture_.EndPoll();
+  FollowTitle();
+}
+
+void SdlHost::FollowTitle() {
+  std::string title = capture_.Title(std::chrono::steady_clock::now());
+  if (title == title_) return;
+  title_ = std::move(title);
+  sdl.SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+// The keys that are the window's, never the desktop's: Alt+Enter, PrintScreen and F12 (which
+// no desktop takes for its own screenshots, as most take PrintScreen), Ctrl+F5.
 bool SdlHost::HandleCaptureKey(const SDL_KeyboardEvent& key) {
   const SDL_Keycode sym = key.keysym.sym;
+  const bool shot = sym == SDLK_PRINTSCREEN || sym == SDLK_F12;
   // A kiosk stays full screen, and a visitor writes no files: the keys do nothing.
   if (options_.kiosk) {
-    return (sym == SDLK_RETURN && (key.keysym.mod & KMOD_ALT) != 0) || sym == SDLK_PRINTSCREEN ||
+    return (sym == SDLK_RETURN && (key.keysym.mod & KMOD_ALT) != 0) || shot ||
            (sym == SDLK_F5 && (key.keysym.mod & KMOD_CTRL) != 0);
   }
   if (sym == SDLK_RETURN && (key.keysym.mod & KMOD_ALT) != 0) {
     if (key.repeat == 0) mode_change_wanted_ = !mode_change_wanted_;
     return true;
   }
-  if (sym == SDLK_PRINTSCREEN) {
+  if (shot) {
     if (key.repeat == 0) capture_.ScreenshotWanted();
     return true;
   }
@@ -483,6 +498,13 @@ bool SdlHost::Present(const std::uint8_t* frame, bool whole) {
 // On X the host rests on the connection (WaitForX), for the reason given there; the events are
 // then SDL's to take at the next pump.
 bool SdlHost::Rest(int timeout_ms) {
+  // The rest ends when the title's sign is due to go, for the next poll to take it away.
+  const auto now = std::chrono::steady_clock::now();
+  if (auto changes = capture_.TitleChangesAt(now)) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*changes - now).count();
+    const long long longest = timeout_ms < 0 ? left : timeout_ms;  // below 0: no end of its own
+    timeout_ms = static_cast<int>(std::clamp<long long>(left, 0, longest));
+  }
   if (x_.installed()) return WaitForX(timeout_ms);
   SDL_Event event;
   if (sdl.SDL_WaitEventTimeout(&event, timeout_ms) != 1) return false;

@@ -60,7 +60,7 @@ class SdlHost : public LiveAdapter {
   void Started() override { capture_.Started(); }
   void BeginPoll() override { capture_.BeginPoll(); }
   void KeyPushed(platform::Key key) override { capture_.KeyPushed(key); }
-  void EndPoll() override { capture_.EndPoll(); }
+  void EndPoll() override;
 
  private:
   bool HandleShowEvent(const SDL_Event& event);
@@ -85,6 +85,8 @@ class SdlHost : public LiveAdapter {
   void PointerAt(int& window_x, int& window_y) const;
   bool WaitForX(int timeout_ms);
   void WatchStartedPrograms();
+  // The title as the capture has it now (host/window/capture.h).
+  void FollowTitle();
 
   const Options& options_;
   std::ostream& err_;
@@ -112,6 +114,7 @@ class SdlHost : public LiveAdapter {
   SDL_Rect windowed_{};
   programs::RunDoor* door_ = nullptr;
   bool let_go_ = false;  // a kiosk's pointer, while a program it started runs
+  std::string title_ = std::string(WindowCapture::kTitle);
   LiveHost live_;
 };
 

@@ -18,14 +18,14 @@ namespace host {
   X(SDL_DestroyWindow) \
   X(SDL_EventState) \
   X(SDL_FillRect) \
-  X(SDL_free) \
+  X(SDL_GetClipboardText) \
   X(SDL_GetDisplayBounds) \
   X(SDL_GetDisplayUsableBounds) \
-  X(SDL_GetClipboardText) \
   X(SDL_GetError) \
   X(SDL_GetNumVideoDisplays) \
   X(SDL_GetQueuedAudioSize) \
   X(SDL_GetWindowDisplayIndex) \
+  X(SDL_GetWindowBordersSize) \
   X(SDL_GetWindowFlags) \
   X(SDL_GetWindowPosition) \
   X(SDL_GetWindowSize) \
@@ -43,14 +43,17 @@ namespace host {
   X(SDL_SetHint) \
   X(SDL_SetWindowFullscreen) \
   X(SDL_SetWindowGrab) \
+  X(SDL_SetWindowKeyboardGrab) \
   X(SDL_SetWindowMinimumSize) \
   X(SDL_SetWindowMouseRect) \
+  X(SDL_SetWindowTitle) \
   X(SDL_ShowCursor) \
   X(SDL_StartTextInput) \
   X(SDL_UnlockSurface) \
   X(SDL_UpdateWindowSurface) \
   X(SDL_UpdateWindowSurfaceRects) \
-  X(SDL_WaitEventTimeout)
+  X(SDL_WaitEventTimeout) \
+  X(SDL_free)
 // clang-format on
 
 struct SdlFunctions {

@@ -156,12 +156,15 @@ TEST_P(RecordedSessionTest, ReplaysHeadlessAndPlaysInTheWindowAsTheWindowShowedI
   for (std::size_t i = 0; i < kSession.size(); ++i) {
     Xdo(kSession[i].xdotool(placement, id));
     ASSERT_EQ(WaitForPicture(expected[i], placement, kSession[i].name), "");
-    // PrintScreen writes what `shot FILE pointer` writes, and never reaches the desktop.
+    // PrintScreen and F12 write what `shot FILE pointer` writes, never reach the desktop, and
+    // say so in the title. A window manager takes PrintScreen for its own screenshots: under
+    // one, F12 is the key.
     const std::set<fs::path> before = PngsIn(shots);
-    Xdo({"key", "Print"});
+    Xdo({"key", managed() || i % 2 == 1 ? "F12" : "Print"});
     screenshots.push_back(NewPng(shots, before));
     ASSERT_FALSE(screenshots.back().empty()) << "no screenshot after " << kSession[i].name;
     ASSERT_EQ(screenshots.back().filename().string().rfind("desk16-", 0), 0u);
+    EXPECT_EQ(WaitForTitle("Desk16 - screenshot " + RegexQuoted(screenshots.back().string())), "");
     window_pictures.push_back(ReadPicture(screenshots.back()));
     EXPECT_NE(std::find(expected[i].begin(), expected[i].end(), window_pictures.back()),
               expected[i].end())
@@ -226,6 +229,33 @@ TEST_P(RecordedSessionTest, ReplaysHeadlessAndPlaysInTheWindowAsTheWindowShowedI
   }
 }
 
+// With no --shot-dir, F12 writes into the pictures folder the desktop keeps in user-dirs.dirs
+// (in the user's language), not ~/Pictures; the title says what was written where for a few
+// seconds, and while a film is made, that it is.
+TEST_F(RealWindowTest, ShotsGoToTheUserDirsPicturesFolderAndTheTitleSaysWhere) {
+  const fs::path home = dir_.path() / "home";
+  fs::create_directories(home / "Bilder");
+  fs::create_directories(home / "Pictures");
+  fs::create_directories(home / ".config");
+  dir_.Write("home/.config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+  StartWindow({"--scale", "1"}, DataDir(),
+              {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / ".config").string(),
+               "XDG_PICTURES_DIR="});
+  const std::string in_bilder = RegexQuoted((home / "Bilder").string() + "/") + "desk16-[0-9]{8}-[0-9]{6}";
+  Xdo({"key", "F12"});
+  EXPECT_EQ(WaitForTitle("Desk16 - screenshot " + in_bilder + "\\.png"), "");
+  EXPECT_EQ(PngsIn(home / "Bilder").size(), 1u);
+  EXPECT_TRUE(PngsIn(home / "Pictures").empty());
+  EXPECT_EQ(WaitForTitle("Desk16"), "");  // the sign goes
+  Xdo({"key", "ctrl+F5"});
+  EXPECT_EQ(WaitForTitle("Desk16 - filming to " + in_bilder + "\\.gif \\(Ctrl\\+F5 ends it\\)"), "");
+  Xdo({"key", "ctrl+F5"});
+  EXPECT_EQ(WaitForTitle("Desk16 - film " + in_bilder + "\\.gif, [0-9]+ frames"), "");
+  std::string error;
+  ASSERT_TRUE(x_.AskToClose(window_, error)) << error;
+  EXPECT_EQ(ExitStatus(), 0) << Desk16Errors();
+}
+
 // A full disk, made by a limit on the size of files: the recording ends at its last whole line,
 // the failure is said once, the desktop goes on, and the run ends with 2; what was written
 // replays.
@@ -268,7 +298,7 @@ TEST_F(RealWindowTest, AScreenshotThatCannotBeWrittenEndsTheRunWith2) {
   const std::string id = std::to_string(window_);
   Xdo({"mousemove", "--window", id, "20", "467", "click", "1"});
   fs::remove_all(shots);
-  Xdo({"key", "Print"});
+  Xdo({"key", managed() ? "F12" : "Print"});  // a window manager takes PrintScreen
   Xdo({"key", "Escape"});
   Xdo({"mousemove", "--window", id, "300", "467", "click", "1"});
   ASSERT_EQ(ExitStatus(), 2) << Desk16Errors();
@@ -291,7 +321,7 @@ TEST_F(RealWindowTest, PrintScreenAtAShotScaleWritesBlocksAndTheReplayWritesThem
   const std::string id = std::to_string(window_);
   Xdo({"mousemove", "--window", id, "20", "467", "click", "1"});
   const std::set<fs::path> before = PngsIn(shots);
-  Xdo({"key", "Print"});
+  Xdo({"key", managed() ? "F12" : "Print"});  // a window manager takes PrintScreen
   const fs::path shot = NewPng(shots, before);
   ASSERT_FALSE(shot.empty()) << Desk16Errors();
   Xdo({"key", "Escape"});

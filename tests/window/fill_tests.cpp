@@ -130,10 +130,25 @@ TEST_P(FilledWindowTest, BlocksAreWholeThePointerLandsAndShotsAreTheDesktops) {
   const fs::path shot_dir = dir_.path() / "shots";
   fs::create_directories(shot_dir);
   StartWindow({"--fill", "--stats", "--shot-dir", shot_dir.string()}, DataDir());
-  // The window made as large as the display (a bare X server grants no full screen).
+  // The window made as large as the display (a bare X server grants no full screen; a window
+  // manager does, and a window sized to the display would have its title bar off the screen).
   const std::string id = std::to_string(window_);
-  Xdo({"windowmove", id, "0", "0"});
-  Xdo({"windowsize", id, std::to_string(GetParam().width), std::to_string(GetParam().height)});
+  if (managed()) {
+    Xdo({"key", "--window", id, "alt+Return"});
+    // The pointer is aimed only once the window covers the display.
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    Capture capture;
+    std::string error;
+    while ((!x_.Read(window_, capture, error) || capture.width != GetParam().width ||
+            capture.height != GetParam().height) &&
+           std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_EQ(capture.width, GetParam().width) << error;
+  } else {
+    Xdo({"windowmove", id, "0", "0"});
+    Xdo({"windowsize", id, std::to_string(GetParam().width), std::to_string(GetParam().height)});
+  }
   const int w = 1024, h = 768, left = (GetParam().width - w) / 2, top = 0;
   // The window now covers the host's pointer, so the pictures begin with the first move: the
   // pointer is sent to the window pixel at the middle of the pixel's block.
@@ -144,7 +159,7 @@ TEST_P(FilledWindowTest, BlocksAreWholeThePointerLandsAndShotsAreTheDesktops) {
          std::to_string(wy)});
     ASSERT_EQ(WaitForFilled(shots[i + 1], w, h, left, top), "") << names[i + 1];
   }
-  Xdo({"key", "Print"});
+  Xdo({"key", managed() ? "F12" : "Print"});  // a window manager takes PrintScreen
   std::vector<fs::path> written;
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (written.empty() && std::chrono::steady_clock::now() < deadline) {

@@ -279,13 +279,22 @@ class TwoScreenTest : public RealWindowTest {
 // --display N opens the window centred on display N's bounds; a display that is not there is one
 // line, and the first display.
 TEST_F(TwoScreenTest, TheWindowOpensOnTheDisplayAskedForAndAMissingOneIsOneLine) {
+  // A window manager puts its frame where the window asks, so the window itself lies a frame's
+  // width and a title bar's height on from the centre, still on the display.
+  auto centred = [this](int display_x, int display_y, int display_w, int display_h) {
+    const auto [x, y] = Place();
+    const int cx = display_x + (display_w - 640) / 2, cy = display_y + (display_h - 480) / 2;
+    if (!managed()) return x == cx && y == cy;
+    return x >= cx && x < cx + 50 && y >= cy && y < cy + 50 && x + 640 <= display_x + display_w &&
+           y + 480 <= display_y + display_h;
+  };
   StartWindow({"--display", "1", "--scale", "1", "--forget"}, DataDir());
-  EXPECT_EQ(Place(), std::make_pair((800 - 640) / 2, (600 - 480) / 2));
+  EXPECT_TRUE(centred(0, 0, 800, 600)) << Place().first << ", " << Place().second;
   ASSERT_NO_FATAL_FAILURE(Close());
   EXPECT_EQ(Desk16Errors(), "");
 
   StartWindow({"--display", "2", "--scale", "1", "--forget"}, DataDir());
-  EXPECT_EQ(Place(), std::make_pair((1600 - 640) / 2, (1200 - 480) / 2));
+  EXPECT_TRUE(centred(0, 0, 1600, 1200)) << Place().first << ", " << Place().second;
   ASSERT_NO_FATAL_FAILURE(Close());
   EXPECT_EQ(Desk16Errors(),
             "desk16: there is no display 2 (the window system has 2); opening on the first\n");

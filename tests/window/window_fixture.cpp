@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -259,6 +260,19 @@ std::string RealWindowTest::WaitForPicture(const Picture& expected, const Placem
   return name + ": " + difference + " (pictures in " + failures.string() + ")";
 }
 
+std::string RealWindowTest::WaitForTitle(const std::string& pattern) {
+  const std::regex wanted(pattern);
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  std::string title;
+  for (;;) {
+    title = x_.WindowTitle(window_);
+    if (std::regex_match(title, wanted)) return "";
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(20ms);
+  }
+  return "the title is \"" + title + "\", not " + pattern;
+}
+
 int RealWindowTest::RunHeadless(const std::string& script,
                                 const std::vector<std::string>& shot_names,
                                 std::vector<Screen>& shots, const fs::path& data) {
@@ -283,6 +297,15 @@ int RealWindowTest::RunHeadless(const std::string& script,
 std::vector<std::string> Desk16Environment() {
   return {"LSAN_OPTIONS=suppressions=" + std::string(DESK16_SOURCE_DIR) +
           "/tests/window/lsan.supp:print_suppressions=0"};
+}
+
+std::string RegexQuoted(const std::string& text) {
+  std::string quoted;
+  for (char c : text) {
+    if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) quoted += '\\';
+    quoted += c;
+  }
+  return quoted;
 }
 
 std::string ClockLine(std::chrono::system_clock::time_point at) {

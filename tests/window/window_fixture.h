@@ -87,6 +87,10 @@ class RealWindowTest : public ::testing::Test {
     return WaitForPicture(Picture{expected}, placement, name);
   }
 
+  // Waits (at most kPatience) until the window's title matches `pattern` (a regular expression,
+  // matched whole); returns "" or the title it last had.
+  std::string WaitForTitle(const std::string& pattern);
+
   // Runs `script` headless in the scratch directory with the icon files of `data`; returns the
   // exit status and fills `shots` with the pictures of the shot files named.
   int RunHeadless(const std::string& script, const std::vector<std::string>& shot_names,
@@ -128,6 +132,9 @@ class TranscriptLines {
 // What desk16 gets added to its environment in these tests: in a LeakSanitizer build, the
 // suppression of libdbus's allocations (tests/window/lsan.supp).
 std::vector<std::string> Desk16Environment();
+
+// `text` as a regular expression that matches it alone.
+std::string RegexQuoted(const std::string& text);
 
 // "clock HH:MM:SS.hh MM-DD-YYYY" for the local time at `at`.
 std::string ClockLine(std::chrono::system_clock::time_point at);

@@ -1,6 +1,7 @@
 #include "tests/window/x_display.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -184,6 +185,26 @@ std::string XConnection::WindowClass(unsigned long window) {
   if (hint.res_name != nullptr) XFree(hint.res_name);
   if (hint.res_class != nullptr) XFree(hint.res_class);
   return name;
+}
+
+std::string XConnection::WindowTitle(unsigned long window) {
+  const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+  for (const Atom name : {XInternAtom(display_, "_NET_WM_NAME", False), XA_WM_NAME}) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int got = XGetWindowProperty(display_, window, name, 0, 4096, False,
+                                       name == XA_WM_NAME ? AnyPropertyType : utf8, &type,
+                                       &format, &items, &after, &data);
+    std::string title;
+    if (got == Success && data != nullptr && format == 8) {
+      title.assign(reinterpret_cast<const char*>(data), items);
+    }
+    if (data != nullptr) XFree(data);
+    if (got == Success && type != None) return title;
+  }
+  return "";
 }
 
 bool XConnection::WindowManagerReady() {
