@@ -87,10 +87,14 @@ def main():
         replay_s = timed(replay, cwd=scratch)
         film = scratch / "minute.gif"
         filmed_s = timed(replay[:2] + ["--film", str(film)] + replay[2:], cwd=scratch)
+        every = scratch / "minute-every.gif"
+        every_s = timed(replay[:2] + ["--film", str(every), "--film-every-picture"] + replay[2:],
+                        cwd=scratch)
         lines = recording.read_text().count("\n")
         figures = {
             "length": recorded["length"], "lines": lines, "bytes": recording.stat().st_size,
             "replay_s": replay_s, "filmed_s": filmed_s, "film_bytes": film.stat().st_size,
+            "every_s": every_s, "every_bytes": every.stat().st_size,
             "idle_plain": plain_idle, "idle_recording": recording_idle,
             "p99_plain": plain["p99"], "p99_recording": with_recording["p99"],
             "inputs_plain": plain["inputs"], "inputs_recording": with_recording["inputs"],
@@ -102,6 +106,7 @@ def main():
 def report(f):
     share = 100 * f["replay_s"] / f["length"]
     overhead = 100 * (f["filmed_s"] / f["replay_s"] - 1)
+    every = 100 * (f["every_s"] / f["replay_s"] - 1)
     rows = [
         SECTION, "",
         f"Measured by `bench/capture.py build` on {measure.machine()}. The session is bench/"
@@ -117,6 +122,9 @@ def report(f):
         f"| filming's cost: the filmed replay (median of 10, {1000 * f['filmed_s']:.0f} ms) "
         f"against the plain one | {overhead:+.1f} % | at most 25 % | "
         f"{measure.verdict(max(overhead, 0.01), 25)} |",
+        f"| the same with `--film-every-picture` (median of 10, {1000 * f['every_s']:.0f} ms; "
+        f"{f['every_bytes'] / 1024:.0f} KB) against the plain one | {every:+.1f} % | at most 25 % "
+        f"| {measure.verdict(max(every, 0.01), 25)} |",
         f"| idle CPU, the window untouched for 10 s | {f['idle_plain']:.3f} % of one core; "
         f"recording: {f['idle_recording']:.3f} % | nothing measurable added | |",
         f"| input to presented frame, 12 rounds of the tour | p99 {f['p99_plain']:.1f} ms over "
@@ -126,11 +134,12 @@ def report(f):
         "- The replay answers the same polls as the window did, one virtual millisecond each, "
         "without resting, so it takes what the desktop's own work takes; the window spent most "
         "of the minute resting between inputs.",
-        f"- Filming's cost misses its target: {1000 * (f['filmed_s'] - f['replay_s']):.0f} ms "
-        "for the minute, most of it giflib's LZW encoding of each frame (a third of the filmed "
-        "run's samples under `perf record`, with libc's copying and comparing of the frames "
-        "another quarter). A picture the desktop draws again as it was costs one comparison; "
-        "a faster film would need an encoder of its own in place of giflib's.",
+        f"- Filming adds {1000 * (f['filmed_s'] - f['replay_s']):.0f} ms to the minute. The "
+        "frames are GIF-encoded (giflib's LZW) by up to four threads of the film's own while the "
+        "replay goes on; what stays on the desktop's thread is one pass over video memory at "
+        "each poll whose picture may have changed (alike rows skipped several at a time), and "
+        "a copy of the changed box. A picture the desktop draws again as it was costs that one "
+        "pass.",
         "- Idle CPU is the CPU time of all desk16's threads (from /proc/PID/task/*/schedstat) "
         "over 10 s after the first second; latency is what `--stats` reports. A recording adds "
         "a few comparisons at each poll and one write per poll that took input.",

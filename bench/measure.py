@@ -233,6 +233,17 @@ def state_commands(window, scale, steps):
     return commands
 
 
+def measure_idle(display, binary, scratch, scale, seconds):
+    """The CPU of the untouched desktop at `scale`, over `seconds` of wall time."""
+    child = display.window(binary, scale, scratch / f"idle{scale}.stats")
+    time.sleep(1)
+    before, start = cpu_ns(child.proc.pid), time.monotonic()
+    time.sleep(seconds)
+    used, wall = cpu_ns(child.proc.pid) - before, time.monotonic() - start
+    child.stop()
+    return {"percent": 100 * used / 1e9 / wall, "wall": wall}
+
+
 def measure_states(display, binary, scratch, seconds):
     """The CPU of the program in each state, over `seconds` of wall time each."""
     scale = 2
@@ -356,19 +367,28 @@ def measure_mixture(binary, baseline, scratch, runs=5):
     `runs`, with the runs of the two programs taking turns; and the instructions of one run."""
     script = scratch / "mixture.script"
     script.write_text(mixture_script())
-    programs = [("now", binary)] + ([("baseline", baseline)] if baseline else [])
-    times = {label: ([], []) for label, _ in programs}
+    # The film's cost beside the plain run, in the same turns: by default, and every picture.
+    films = [("filmed", ["--film", str(scratch / "mixture.gif")]),
+             ("filmed_every", ["--film", str(scratch / "mixture-every.gif"),
+                               "--film-every-picture"])]
+    programs = [("now", binary, [])] + [(label, binary, extra) for label, extra in films] + \
+        ([("baseline", baseline, [])] if baseline else [])
+    times = {label: ([], []) for label, _, _ in programs}
     for _ in range(runs):
-        for label, program in programs:
-            child = Child([program, "--headless", "--data", str(DATA), str(script)])
+        for label, program, extra in programs:
+            child = Child([program, "--headless", "--data", str(DATA), *extra, str(script)],
+                          cwd=scratch)
             child.wait(120)
             times[label][0].append(1000 * (time.monotonic() - child.started))
             times[label][1].append(1000 * (child.usage.ru_utime + child.usage.ru_stime))
     figures = {}
-    for label, program in programs:
+    for label, program, extra in programs:
         argv = [program, "--headless", "--data", str(DATA), str(script)]
-        figures[label] = {"ms": median(times[label][0]), "cpu_ms": median(times[label][1]),
-                          "instructions": instructions(argv, scratch, label)}
+        figures[label] = {"ms": median(times[label][0]), "cpu_ms": median(times[label][1])}
+        if not extra:
+            figures[label]["instructions"] = instructions(argv, scratch, label)
+    for label, extra in films:
+        figures[label]["bytes"] = Path(extra[1]).stat().st_size
     return figures
 
 
@@ -629,6 +649,29 @@ def state_rows(figures):
             for state in figures["states"]["states"]]
 
 
+def film_rows(figures):
+    mixture = figures["mixture"]
+    plain = mixture["now"]["ms"]
+    rows = []
+    for label, what in (("filmed", "by default (a picture under 2 hundredths left to the next)"),
+                        ("filmed_every", "with --film-every-picture")):
+        f = mixture[label]
+        cost = 100 * (f["ms"] / plain - 1)
+        rows.append(f"| the mixture filmed {what}, beside the plain run in the same turns (median "
+                    f"of 5) | {f['ms']:.0f} ms against {plain:.0f} ms: {cost:+.0f} % "
+                    f"({f['cpu_ms']:.0f} ms of processor time on all threads); "
+                    f"{f['bytes'] / 1e6:.1f} MB | at most +25 % | "
+                    f"{'met' if cost <= 25 else 'missed'} |")
+    return rows
+
+
+def idle_rows(figures):
+    return [f"| CPU, idle, the desktop untouched at scale {scale}, over "
+            f"{figures[f'idle{scale}']['wall']:.0f} s | {figures[f'idle{scale}']['percent']:.3f} % "
+            f"of one core | at most 0.05 % | {verdict(figures[f'idle{scale}']['percent'], 0.05)} |"
+            for scale in (1, 3)]
+
+
 def mixture_row(figures):
     mixture = figures["mixture"]
     now = mixture["now"]
@@ -657,6 +700,7 @@ def report(build, figures):
         f"({build.name}).", "",
         "| what | figure | target | |", "|---|---|---|---|",
         *state_rows(figures),
+        *idle_rows(figures),
         f"| input to presented frame, scale 1, {small['inputs']:.0f} inputs | p50 "
         f"{small['p50']:.1f} ms, p99 {small['p99']:.1f} ms, max {small['max']:.1f} ms | p99 at "
         f"most 16.7 ms | {verdict(small['p99'], 16.7)} |",
@@ -665,6 +709,7 @@ def report(build, figures):
         f"most 16.7 ms | {verdict(large['p99'], 16.7)} |",
         *probe_rows(figures),
         mixture_row(figures),
+        *film_rows(figures),
         million_row(figures),
         f"| start-up in the window: program start to the first frame presented (median of 10) | "
         f"{start['first_ms']:.1f} ms, plus {figures['pre_main']['ms']:.1f} ms for loading the "
@@ -784,6 +829,9 @@ def measure(build):
             seconds = float(os.environ.get("DESK16_STATE_SECONDS", "60"))
             with Display() as display:
                 figures["states"] = measure_states(display, binary, scratch, seconds)
+                for scale in (1, 3):
+                    figures[f"idle{scale}"] = measure_idle(display, binary, scratch, scale,
+                                                           seconds)
                 figures["probe1"] = measure_probe(display, build, scratch, 1)
                 figures["probe3"] = measure_probe(display, build, scratch, 3)
                 figures["xterm"] = measure_xterm(display, build)
