@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 
 #ifdef __cplusplus
@@ -70,6 +71,12 @@ ssize_t pread(int fd, void* bytes, size_t size, off_t at);
 ssize_t pwrite(int fd, const void* bytes, size_t size, off_t at);
 int fsync(int fd);
 int fchmod(int fd, unsigned mode);
+
+// The environment as POSIX sets it (the runtime's own is _putenv_s).
+inline int setenv(const char* name, const char* value, int overwrite) {
+  if (!overwrite && std::getenv(name) != nullptr) return 0;
+  return _putenv_s(name, value) == 0 ? 0 : -1;
+}
 
 inline std::tm* localtime_r(const std::time_t* when, std::tm* local) {
   return localtime_s(local, when) == 0 ? local : nullptr;
