@@ -181,10 +181,12 @@ void Files(std::ostream& out, std::string_view data_dir, std::string_view exampl
   Tagged(
       out,
       Italic("$XDG_STATE_HOME/desk16/window") + ", else " + Italic("~/.local/state/desk16/window"),
-      "The remembered window: its scale, size, place and full screen, written as the window "
+      "The remembered window: its scale, size, place (its frame's corner), full screen and "
+      "whether it was maximised, written as the window "
       "closes and restored at the next start unless the command line says otherwise; "
       "--forget starts without it, and a kiosk neither reads nor writes it. A file that "
-      "cannot be read, or makes no sense, is ignored with one line on standard error.");
+      "cannot be read, makes no sense, or is larger than the display, is ignored with one "
+      "line on standard error.");
   Tagged(out, Italic("desk16-YYYYMMDD-HHMMSS.png") + ", " + Italic("desk16-YYYYMMDD-HHMMSS.gif"),
          "Screenshots and films, in the pictures directory as xdg-user-dir finds it (see "
          "XDG_PICTURES_DIR and XDG_CONFIG_HOME), else ~/Pictures, else the home directory; "

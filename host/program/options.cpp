@@ -104,7 +104,9 @@ constexpr std::array kOptions = {
                 "it is in",
                 SetText<&Options::data, kDataMissing>},
     OptionEntry{"--scale", "", "N", OptionForm::kWindow,
-                "show each pixel as N x N (1 to 8; default: the largest that fits, at most 3)",
+                "show each pixel as N x N (1 to 8; default: the largest that fits, at most 3); "
+                "a scale larger than the display's work area is the largest that fits, said in "
+                "one line",
                 [](Options& o, Value v) -> std::string {
                   o.scale = v ? ScaleNamed(*v) : std::nullopt;
                   return o.scale ? "" : "--scale needs a whole number from 1 to 8";

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "host/frame/frame.h"
 #include "host/live/played_script.h"
@@ -28,6 +29,34 @@ int DefaultScale(int display) {
   if (sdl.SDL_GetDisplayUsableBounds(display, &usable) != 0) return 1;
   int fits = std::min(usable.w / kScreenWidth, usable.h / kScreenHeight);
   return std::clamp(fits, 1, kLargestDefaultScale);
+}
+
+// The usable area of each display the window may go on (the one --display names, or every one):
+// the screen less the panels a desktop keeps on it.
+std::vector<ScreenArea> UsableAreas(std::optional<int> only) {
+  std::vector<ScreenArea> areas;
+  const int displays = sdl.SDL_GetNumVideoDisplays();
+  for (int i = 0; i < displays; ++i) {
+    SDL_Rect usable{};
+    if ((!only || *only == i) && sdl.SDL_GetDisplayUsableBounds(i, &usable) == 0) {
+      areas.push_back({usable.x, usable.y, usable.w, usable.h});
+    }
+  }
+  return areas;
+}
+
+// --scale N, or the largest whole scale below it that the display's usable area takes, said in
+// one line: a window larger than the display has its title bar or its taskbar out of reach,
+// and would be remembered so.
+int ScaleAsked(int asked, int display, std::ostream& err) {
+  const std::vector<ScreenArea> areas = UsableAreas(display);
+  if (areas.empty()) return asked;
+  const int fits = ScaleThatFits(asked, areas[0]);
+  if (fits < asked) {
+    err << "desk16: --scale " << asked << " is larger than the display's work area ("
+        << areas[0].width << "x" << areas[0].height << "); using --scale " << fits << "\n";
+  }
+  return fits;
 }
 
 // The live host's rules as the window keeps them: a frame at most every kFrameTime while the
@@ -81,7 +110,9 @@ bool SdlHost::Open(std::string& error) {
   const std::optional<RememberedWindow> kept =
       options_.kiosk || options_.forget ? std::nullopt : ReadRemembered();
   const int display = ChosenDisplay(kept);
-  int scale = options_.scale.value_or(0) > 0 ? *options_.scale : DefaultScale(display);
+  int scale = options_.scale.value_or(0) <= 0 ? DefaultScale(display)
+              : options_.kiosk                 ? *options_.scale
+                                               : ScaleAsked(*options_.scale, display, err_);
   // The high-DPI drawable: on a scaled desktop the picture is then drawn in the display's own
   // pixels, at a whole factor of them, rather than enlarged by the desktop afterwards.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
@@ -104,6 +135,11 @@ bool SdlHost::Open(std::string& error) {
     return false;
   }
   sdl.SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
+  // Maximised once it is open, at its own size and place: that is where un-maximising it goes
+  // (where no window manager maximises, it stays so).
+  if (kept && kept->maximised && !options_.fullscreen && !kept->fullscreen) {
+    sdl.SDL_MaximizeWindow(window_);
+  }
   picture_.Attach(window_);
   // --fill, or a remembered fill that no --scale overrides.
   fill_ = options_.fill || (kept && kept->fill && options_.scale.value_or(0) == 0);
@@ -120,13 +156,19 @@ bool SdlHost::Open(std::string& error) {
 }
 
 // The remembered window, unless the command line says otherwise: --scale gives the size (and the
-// window is centred), --fullscreen full screen. A place where the whole window would not lie on
-// one display is not restored.
+// window is centred), --fullscreen full screen. Its place is restored only where its whole
+// frame, title bar included, lies on one display's usable area; a window whose frame is larger
+// than every display is not restored at all, and one line names the file.
 std::optional<RememberedWindow> SdlHost::ReadRemembered() {
   const std::filesystem::path file = RememberedWindowFile();
   if (file.empty()) return std::nullopt;
   std::string problem;
   std::optional<RememberedWindow> kept = ReadRememberedWindow(file, problem);
+  if (kept && FitRemembered(*kept, UsableAreas(options_.display)) == RememberedFit::kTooLarge) {
+    problem = "it is " + std::to_string(kept->width) + "x" + std::to_string(kept->height) +
+              ", larger than the display's work area";
+    kept.reset();
+  }
   if (!problem.empty()) {
     err_ << "desk16: ignoring the remembered window in " << file.string() << ": " << problem
          << "\n";
@@ -134,51 +176,49 @@ std::optional<RememberedWindow> SdlHost::ReadRemembered() {
   return kept;
 }
 
-void SdlHost::RestoreRemembered(const RememberedWindow& remembered, SDL_Rect& place,
-                                Uint32& flags, int scale) {
-  const RememberedWindow* kept = &remembered;
-  if (options_.scale.value_or(0) > 0) {
-    place.w = kScreenWidth * scale;
-    place.h = kScreenHeight * scale;
-  } else {
-    place.w = std::max(kept->width, kScreenWidth);
-    place.h = std::max(kept->height, kScreenHeight);
-    const int displays = sdl.SDL_GetNumVideoDisplays();
-    for (int i = 0; i < displays; ++i) {
-      SDL_Rect bounds{};
-      if (sdl.SDL_GetDisplayBounds(i, &bounds) != 0) continue;
-      if (options_.display && i != *options_.display) continue;
-      if (kept->x >= bounds.x && kept->x + place.w <= bounds.x + bounds.w &&
-          kept->y >= bounds.y && kept->y + place.h <= bounds.y + bounds.h) {
-        place.x = kept->x;
-        place.y = kept->y;
-        break;
-      }
-    }
+void SdlHost::RestoreRemembered(const RememberedWindow& kept, SDL_Rect& place, Uint32& flags,
+                                int scale) {
+  const bool scaled = options_.scale.value_or(0) > 0;
+  place.w = scaled ? kScreenWidth * scale : std::max(kept.width, kScreenWidth);
+  place.h = scaled ? kScreenHeight * scale : std::max(kept.height, kScreenHeight);
+  if (!scaled && FitRemembered(kept, UsableAreas(options_.display)) == RememberedFit::kWhole) {
+    place.x = kept.x;
+    place.y = kept.y;
   }
-  if (kept->fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (kept.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
+// The window's place and size out of full screen and maximised, and the frame around it: what
+// is remembered, and where leaving full screen goes back to.
 void SdlHost::NoteWindowedPlace() {
-  if (window_ == nullptr ||
-      (sdl.SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+  if (window_ == nullptr || (sdl.SDL_GetWindowFlags(window_) &
+                             (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)) != 0) {
     return;
   }
   sdl.SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
   sdl.SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  FrameExtents frame;
+  if (sdl.SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom,
+                                   &frame.right) == 0) {
+    frame_ = frame;
+  }
 }
 
+// The place is kept as the frame's corner, as it is restored.
 void SdlHost::Remember() {
   if (options_.kiosk || destroyed_ || window_ == nullptr) return;
   const std::filesystem::path file = RememberedWindowFile();
   if (file.empty()) return;
+  const Uint32 flags = sdl.SDL_GetWindowFlags(window_);
   RememberedWindow kept;
   kept.scale = std::clamp(picture_.layout().scale, 1, 8);
-  kept.x = windowed_.x;
-  kept.y = windowed_.y;
+  kept.x = windowed_.x - frame_.left;
+  kept.y = windowed_.y - frame_.top;
   kept.width = windowed_.w;
   kept.height = windowed_.h;
-  kept.fullscreen = (sdl.SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  kept.fullscreen = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  kept.maximised = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+  kept.frame = frame_;
   kept.fill = fill_;
   kept.display = std::max(sdl.SDL_GetWindowDisplayIndex(window_), 0);
   std::string error;
@@ -480,6 +520,12 @@ void SdlHost::HandleText(const char* text) {
 void SdlHost::ToggleFullscreen() {
   bool full = (sdl.SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   sdl.SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // Out of full screen the window goes back to where it was and its size then, also where no
+  // window manager keeps them for it (SDL leaves it as large as the display).
+  if (full && (sdl.SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) == 0) {
+    sdl.SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    sdl.SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
   mode_changed_at_ = StatsClock::now();
   size_may_have_changed_ = true;
   live_.PaintWhole();

@@ -110,8 +110,9 @@ class SdlHost : public LiveAdapter {
   KioskGuard guard_;
   bool drop_text_ = false;
   SDL_Rect pointer_box_{};
-  // The window's place and size out of full screen, as last seen.
+  // The window's place and size out of full screen and maximised, and its frame, as last seen.
   SDL_Rect windowed_{};
+  FrameExtents frame_;
   programs::RunDoor* door_ = nullptr;
   bool let_go_ = false;  // a kiosk's pointer, while a program it started runs
   std::string title_ = std::string(WindowCapture::kTitle);

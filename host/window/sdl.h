@@ -39,12 +39,15 @@ namespace host {
   X(SDL_PollEvent) \
   X(SDL_QueueAudio) \
   X(SDL_Quit) \
+  X(SDL_MaximizeWindow) \
   X(SDL_RaiseWindow) \
   X(SDL_SetHint) \
   X(SDL_SetWindowFullscreen) \
   X(SDL_SetWindowGrab) \
   X(SDL_SetWindowKeyboardGrab) \
   X(SDL_SetWindowMinimumSize) \
+  X(SDL_SetWindowPosition) \
+  X(SDL_SetWindowSize) \
   X(SDL_SetWindowMouseRect) \
   X(SDL_SetWindowTitle) \
   X(SDL_ShowCursor) \

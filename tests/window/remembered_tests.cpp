@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -298,6 +300,139 @@ TEST_F(TwoScreenTest, TheWindowOpensOnTheDisplayAskedForAndAMissingOneIsOneLine)
   ASSERT_NO_FATAL_FAILURE(Close());
   EXPECT_EQ(Desk16Errors(),
             "desk16: there is no display 2 (the window system has 2); opening on the first\n");
+}
+
+}  // namespace
+}  // namespace window_test
+
+namespace window_test {
+namespace {
+
+// The placement of the window from one run to the next, on the bare server and under a window
+// manager alike: each run starts at the default scale (2 on this display) and is closed as a
+// user closes it.
+class PlacementTest : public RealWindowTest {
+ protected:
+  void SetUp() override {
+    RealWindowTest::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    ASSERT_EQ(RunHeadless("clock 10:30:00.00 06-01-1994\nwait 10\nshot start.png pointer\n",
+                          {"start.png"}, shots_),
+              0);
+  }
+  void Start(const std::vector<std::string>& args, const Placement& placement = {2, 0, 0}) {
+    std::vector<std::string> all = {"--clock", "10:30:00.00 06-01-1994"};
+    all.insert(all.end(), args.begin(), args.end());
+    StartWindow(all, DataDir());
+    ASSERT_EQ(WaitForPicture(shots_[0], placement, "placement"), "");
+  }
+  // The window's place and size, once the window system has settled them: the same two reads
+  // in a row, the picture shown between them.
+  std::array<int, 4> Geometry() {
+    std::array<int, 4> now{}, before{-1, -1, -1, -1};
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (now != before && std::chrono::steady_clock::now() < deadline) {
+      before = now;
+      EXPECT_TRUE(x_.Geometry(window_, now[0], now[1], now[2], now[3]));
+      std::this_thread::sleep_for(50ms);
+    }
+    return now;
+  }
+  // Waits until the window's size is `width` x `height`; its geometry then.
+  std::array<int, 4> WaitForSize(int width, int height) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    std::array<int, 4> g{};
+    while (std::chrono::steady_clock::now() < deadline) {
+      g = Geometry();
+      if (g[2] == width && g[3] == height) break;
+    }
+    return g;
+  }
+  void Close() {
+    std::string error;
+    ASSERT_TRUE(x_.AskToClose(window_, error)) << error;
+    EXPECT_EQ(ExitStatus(), 0) << Desk16Errors();
+  }
+  fs::path File() const { return dir_.path() / "state" / "desk16" / "window"; }
+  std::vector<Screen> shots_;
+};
+
+// Moved, closed, and started five times (one of them in and out of full screen): the window
+// comes back where it was each time, not a title bar lower each run.
+TEST_F(PlacementTest, TheRememberedPlaceIsTheSameRunAfterRun) {
+  ASSERT_NO_FATAL_FAILURE(Start({"--forget"}));
+  Xdo({"windowmove", std::to_string(window_), "120", "90"});
+  const std::array<int, 4> moved = WaitForSize(1280, 960);
+  ASSERT_NO_FATAL_FAILURE(Close());
+  for (int run = 1; run <= 5; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    ASSERT_NO_FATAL_FAILURE(Start({}));
+    EXPECT_EQ(Geometry(), moved);
+    if (run == 3) {
+      // Full screen comes back to the window it left.
+      Xdo({"key", "--window", std::to_string(window_), "alt+Return"});
+      if (managed()) WaitForSize(1600, 1200);
+      Xdo({"key", "--window", std::to_string(window_), "alt+Return"});
+      EXPECT_EQ(WaitForSize(1280, 960), moved);
+    }
+    ASSERT_NO_FATAL_FAILURE(Close());
+  }
+  EXPECT_EQ(Desk16Errors(), "");
+}
+
+// A --scale larger than the display's work area is the largest that fits, said in one line; a
+// remembered window larger than the display (or than the window system takes) is not used, and
+// one line names the file.
+TEST_F(PlacementTest, AWindowLargerThanTheDisplayIsNeitherOpenedNorRestored) {
+  ASSERT_NO_FATAL_FAILURE(Start({"--scale", "3"}));
+  EXPECT_EQ(Geometry()[2], 1280);
+  EXPECT_EQ(Desk16Errors(),
+            "desk16: --scale 3 is larger than the display's work area (1600x1200); using "
+            "--scale 2\n");
+  ASSERT_NO_FATAL_FAILURE(Close());
+  for (const char* size : {"1920 1440", "20000 20000"}) {
+    SCOPED_TRACE(size);
+    dir_.Write("state/desk16/window", "# desk16 window\nscale 3\nplace 1 -160\nsize " +
+                                          std::string(size) + "\nfullscreen 0\n");
+    ASSERT_NO_FATAL_FAILURE(Start({}));
+    EXPECT_EQ(Geometry()[2], 1280);
+    std::string shown = size;
+    shown[shown.find(' ')] = 'x';
+    EXPECT_EQ(Desk16Errors(), "desk16: ignoring the remembered window in " + File().string() +
+                                  ": it is " + shown + ", larger than the display's work area\n");
+    ASSERT_NO_FATAL_FAILURE(Close());
+  }
+}
+
+// A window closed maximised comes back maximised, and leaving that gives it back its own size.
+// With no window manager nothing maximises it: it opens at its own size.
+TEST_F(PlacementTest, AMaximisedWindowIsRememberedAsMaximised) {
+  if (!managed()) {
+    dir_.Write("state/desk16/window", "# desk16 window\nscale 2\nplace 100 50\nsize 1280 960\n"
+                                      "fullscreen 0\nmaximised 1\n");
+    ASSERT_NO_FATAL_FAILURE(Start({}));
+    EXPECT_EQ(Geometry()[2], 1280);
+    ASSERT_NO_FATAL_FAILURE(Close());
+    return;
+  }
+  ASSERT_NO_FATAL_FAILURE(Start({"--forget"}));
+  const std::array<int, 4> own = Geometry();
+  x_.Maximise(window_, true);
+  std::array<int, 4> maximised = Geometry();
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (maximised[2] <= 1280 && std::chrono::steady_clock::now() < deadline) {
+    maximised = Geometry();
+  }
+  ASSERT_GT(maximised[2], 1280) << "the window manager did not maximise the window";
+  ASSERT_NO_FATAL_FAILURE(Close());
+  EXPECT_NE(ReadFile(File()).find("\nsize 1280 960\n"), std::string::npos) << ReadFile(File());
+  EXPECT_NE(ReadFile(File()).find("\nmaximised 1\n"), std::string::npos) << ReadFile(File());
+  // (The maximised window lies under the X pointer, so its picture is not compared.)
+  StartWindow({}, DataDir());
+  EXPECT_EQ(WaitForSize(maximised[2], maximised[3]), maximised);
+  x_.Maximise(window_, false);
+  EXPECT_EQ(WaitForSize(1280, 960), own);
+  ASSERT_NO_FATAL_FAILURE(Close());
 }
 
 }  // namespace

@@ -207,6 +207,34 @@ std::string XConnection::WindowTitle(unsigned long window) {
   return "";
 }
 
+bool XConnection::Geometry(unsigned long window, int& x, int& y, int& width, int& height) {
+  XWindowAttributes attributes{};
+  Window child = 0;
+  if (!XGetWindowAttributes(display_, window, &attributes) ||
+      !XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y,
+                             &child)) {
+    return false;
+  }
+  width = attributes.width;
+  height = attributes.height;
+  return true;
+}
+
+void XConnection::Maximise(unsigned long window, bool maximised) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = maximised ? 1 : 0;  // add, remove
+  event.xclient.data.l[1] = static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  event.xclient.data.l[2] = static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  event.xclient.data.l[3] = 2;  // from a pager, as a user's choice
+  XSendEvent(display_, DefaultRootWindow(display_), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSync(display_, False);
+}
+
 bool XConnection::WindowManagerReady() {
   const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
   Atom type = None;

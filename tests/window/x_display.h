@@ -56,6 +56,10 @@ class XConnection {
   // True once a window manager has said on the root window that it manages the screen
   // (_NET_SUPPORTING_WM_CHECK).
   bool WindowManagerReady();
+  // Where the window's top left corner is on the screen, and its size; false if it is gone.
+  bool Geometry(unsigned long window, int& x, int& y, int& width, int& height);
+  // Asks the window manager to maximise the window, or to give it back its own size.
+  void Maximise(unsigned long window, bool maximised);
   // Maps a small window of its own until the window manager manages it (gives it WM_STATE) or
   // `patience` runs out, then destroys it: true once the manager handles new windows. (One
   // that has just taken the screen may let a window mapped in its first moments wait forever.)
