@@ -128,6 +128,11 @@ endforeach()
 # modules are Debian's, which a node other than Debian's finds only through NODE_PATH.
 find_program(DESK16_TERSER terser REQUIRED)
 set(TERSER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${DESK16_TERSER})
+# Binaryen's optimiser, which emcc itself runs (Debian's emscripten depends on binaryen). Its
+# passes as the link's: -Oz, a function with one caller inlined only when small, the program's
+# features those of the link (the first version of WebAssembly).
+find_program(DESK16_WASM_OPT wasm-opt REQUIRED)
+set(PAGE_WASM_OPT_PASSES -Oz -ocimfs=100 --converge --mvp-features)
 
 # desk16_page_program(TARGET NAME DIR SHOW [LINK_OPTIONS...]): DIR/NAME.js and its program,
 # with the script runner (SHOW desk16_web_show) or without it (desk16_web_no_show).
@@ -144,6 +149,15 @@ function(desk16_page_program target name dir show)
   add_custom_command(TARGET ${target} POST_BUILD
                      COMMAND ${TERSER} ${dir}/${name}.js --compress --mangle -o ${dir}/${name}.js
                      VERBATIM)
+  # The program optimised once more after the link, its ASYNCIFY instrumentation in place:
+  # some 0.8 KB less gzipped. A program made one file with its glue has no .wasm of its own,
+  # and is left as emcc makes it.
+  if(NOT "-sSINGLE_FILE=1" IN_LIST ARGN)
+    add_custom_command(TARGET ${target} POST_BUILD
+                       COMMAND ${DESK16_WASM_OPT} ${dir}/${name}.wasm ${PAGE_WASM_OPT_PASSES}
+                               -o ${dir}/${name}.wasm
+                       VERBATIM)
+  endif()
 endfunction()
 
 # The page loads one of two programs, by its URL (page.js): desk16.js, all that the page needs
