@@ -128,6 +128,12 @@ endforeach()
 # modules are Debian's, which a node other than Debian's finds only through NODE_PATH.
 find_program(DESK16_TERSER terser REQUIRED)
 set(TERSER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${DESK16_TERSER})
+# The glue is one script of top-level names, which no other script uses but Module (the page
+# sets it, the glue reads it) and FS (the program's file system, which the browser tests reach):
+# every other top-level name is shortened too, and what nothing calls dropped, in two passes.
+# Some 1.9 KB less gzipped than names kept.
+set(GLUE_TERSER_OPTIONS --compress passes=2 --toplevel --mangle reserved=[Module,FS])
+
 # Binaryen's optimiser, which emcc itself runs (Debian's emscripten depends on binaryen). Its
 # passes as the link's: -Oz, a function with one caller inlined only when small, the program's
 # features those of the link (the first version of WebAssembly).
@@ -147,7 +153,7 @@ function(desk16_page_program target name dir show)
   target_link_options(${target} PRIVATE ${PAGE_LINK_OPTIONS} ${ARGN})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ICON_FILES})
   add_custom_command(TARGET ${target} POST_BUILD
-                     COMMAND ${TERSER} ${dir}/${name}.js --compress --mangle -o ${dir}/${name}.js
+                     COMMAND ${TERSER} ${dir}/${name}.js ${GLUE_TERSER_OPTIONS} -o ${dir}/${name}.js
                      VERBATIM)
   # The program optimised once more after the link, its ASYNCIFY instrumentation in place:
   # some 0.8 KB less gzipped. A program made one file with its glue has no .wasm of its own,
