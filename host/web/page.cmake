@@ -188,9 +188,18 @@ add_custom_command(
   COMMENT "Building the page as one file, ${SINGLE_DIR}/desk16.html")
 add_custom_target(desk16_single_file ALL DEPENDS ${SINGLE_DIR}/desk16.html)
 
-foreach(page_file index.html manifest.webmanifest sw.js)
+foreach(page_file manifest.webmanifest sw.js)
   configure_file(${CMAKE_SOURCE_DIR}/host/web/${page_file} ${PAGE_DIR}/${page_file} COPYONLY)
 endforeach()
+find_program(DESK16_NODE NAMES node nodejs REQUIRED)
+# The page as it is fetched: its style sheet and spaces minified (some 0.4 KB less gzipped).
+add_custom_command(
+  OUTPUT ${PAGE_DIR}/index.html
+  COMMAND ${DESK16_NODE} ${CMAKE_SOURCE_DIR}/host/web/minify_html.mjs
+          ${CMAKE_SOURCE_DIR}/host/web/index.html ${PAGE_DIR}/index.html
+  DEPENDS ${CMAKE_SOURCE_DIR}/host/web/minify_html.mjs ${CMAKE_SOURCE_DIR}/host/web/index.html
+  COMMENT "The page's index.html, minified"
+  VERBATIM)
 # The page's scripts as the page fetches them: minified.
 foreach(script page.js capture.js)
   add_custom_command(
@@ -201,7 +210,8 @@ foreach(script page.js capture.js)
     COMMENT "The page's ${script}, minified"
     VERBATIM)
 endforeach()
-add_custom_target(desk16_page_script ALL DEPENDS ${PAGE_DIR}/page.js ${PAGE_DIR}/capture.js)
+add_custom_target(desk16_page_script ALL DEPENDS ${PAGE_DIR}/index.html ${PAGE_DIR}/page.js
+                  ${PAGE_DIR}/capture.js)
 # The scripts are made once, by their own target, before the one file takes them.
 add_dependencies(desk16_single_file desk16_page_script)
 
@@ -223,7 +233,6 @@ add_custom_target(desk16_app_icons ALL DEPENDS ${APP_ICONS})
 
 # Each larger file of the page also compressed beside it (FILE.gz, FILE.br), for servers that
 # send those in place of the plain file (scripts/serve-web does).
-find_program(DESK16_NODE NAMES node nodejs REQUIRED)
 set(PAGE_COMPRESSED index.html page.js capture.js sw.js manifest.webmanifest desk16.js desk16.wasm
     desk16-play.js desk16-play.wasm)
 add_custom_command(
@@ -231,7 +240,7 @@ add_custom_command(
   COMMAND ${DESK16_NODE} ${CMAKE_SOURCE_DIR}/host/web/compress.mjs ${PAGE_DIR} ${PAGE_COMPRESSED}
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/page-compressed.stamp
   # The programs' targets stand for their .js and .wasm.
-  DEPENDS ${CMAKE_SOURCE_DIR}/host/web/compress.mjs ${CMAKE_SOURCE_DIR}/host/web/index.html
+  DEPENDS ${CMAKE_SOURCE_DIR}/host/web/compress.mjs ${PAGE_DIR}/index.html
           ${CMAKE_SOURCE_DIR}/host/web/sw.js ${CMAKE_SOURCE_DIR}/host/web/manifest.webmanifest
           ${PAGE_DIR}/page.js ${PAGE_DIR}/capture.js desk16 desk16_play
   COMMENT "Compressing the page's larger files beside them (.gz, .br)"
