@@ -109,10 +109,12 @@ string(JOIN "," PAGE_ASYNCIFY_REMOVE ${PAGE_ASYNCIFY_REMOVE})
 # the program and the page's JavaScript as BigInts (every engine the page runs in has them),
 # which spares the glue and the program their 32-bit halves. The glue reads only the Module
 # fields that page.js sets (it ignores any other: one that page.js comes to set goes here too).
+# Text from the program is decoded by the browser's TextDecoder alone (every engine the page runs
+# in has it), which spares the glue its own decoder.
 set(PAGE_LINK_OPTIONS -Oz -flto -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
     -sBINARYEN_EXTRA_PASSES=-ocimfs=100
     "-sASYNCIFY_REMOVE=[${PAGE_ASYNCIFY_REMOVE}]" -sMALLOC=emmalloc -sENVIRONMENT=web
-    -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1 -sWASM_BIGINT=1
+    -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1 -sWASM_BIGINT=1 -sTEXTDECODER=2
     "-sINCOMING_MODULE_JS_API=[arguments,print,printErr,onAbort,instantiateWasm,preRun]")
 
 # The icon files, at /data in the program's file system; the web host starts in /data.
