@@ -183,6 +183,50 @@ TEST_P(FilledWindowTest, BlocksAreWholeThePointerLandsAndShotsAreTheDesktops) {
   EXPECT_NE(Desk16Errors().find(scale), std::string::npos) << Desk16Errors();
 }
 
+// --fill is remembered like the scale: the next plain run fills again, and a --scale turns it
+// off. --stats names what each run showed.
+TEST_F(RealWindowTest, FillIsRememberedAndAScaleTurnsItOff) {
+  // The window at 1024x768 shows a frame laid out for that size: filled, its top-left pixel
+  // is the desktop's; at scale 1 the picture is centred on black. (600, 200) is the desktop's
+  // background either way, away from the pointer.
+  std::string last;
+  auto shown = [&](bool filled) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+      Capture capture;
+      std::string error;
+      if (x_.Read(window_, capture, error) && capture.width == 1024 && capture.height == 768 &&
+          (capture.at(0, 0) != 0) == filled && capture.at(600, 200) != 0) {
+        return true;
+      }
+      last = std::to_string(capture.width) + "x" + std::to_string(capture.height) +
+             (capture.width > 0 ? " " + std::to_string(capture.at(0, 0)) : "");
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  };
+  auto run = [&](const std::vector<std::string>& args, const std::string& said) {
+    std::vector<std::string> all = args;
+    all.push_back("--stats");
+    StartWindow(all, DataDir());
+    const std::string id = std::to_string(window_);
+    Xdo({"windowmove", id, "0", "0"});
+    Xdo({"windowsize", id, "1024", "768"});
+    ASSERT_TRUE(shown(said.find("filled") != std::string::npos))
+        << said << "; " << last;
+    std::string error;
+    ASSERT_TRUE(x_.AskToClose(window_, error)) << error;
+    ASSERT_EQ(ExitStatus(), 0) << Desk16Errors();
+    EXPECT_NE(Desk16Errors().find(said), std::string::npos) << Desk16Errors();
+  };
+  const std::string filled = "  scale: filled to 1024x768, the whole factor 1";
+  const std::string whole = "  scale: 1 drawable pixels a screen pixel (drawable 1024x768";
+  ASSERT_NO_FATAL_FAILURE(run({"--fill"}, filled));
+  ASSERT_NO_FATAL_FAILURE(run({}, filled));
+  ASSERT_NO_FATAL_FAILURE(run({"--scale", "1"}, whole));
+  ASSERT_NO_FATAL_FAILURE(run({}, whole));
+}
+
 INSTANTIATE_TEST_SUITE_P(Displays, FilledWindowTest,
                          ::testing::Values(Size{1024, 768}, Size{1366, 768}),
                          [](const auto& info) {
