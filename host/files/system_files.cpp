@@ -1,6 +1,8 @@
-// What system_files.h does alike on every system: a name looked at (through lstat, which the
-// Windows build gives in host/system/windows/posix.h) and the temporary files' names.
+// What system_files.h does alike on every system: a name looked at, reads and writes at a place
+// (through lstat, pread and pwrite, which the Windows build gives in host/system/windows/posix.h)
+// and the temporary files' names.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -9,6 +11,11 @@
 
 namespace host::files {
 namespace {
+
+bool Failed(std::string& error) {
+  error = Reason(errno);
+  return false;
+}
 
 Holds HoldsOf(unsigned mode) {
   if (S_ISREG(mode)) return Holds::kFile;
@@ -24,13 +31,51 @@ bool LookAt(const std::filesystem::path& path, NameInfo& info, std::string& erro
   info = {};
   if (lstat(path.c_str(), &about) != 0) {
     if (errno == ENOENT) return true;
-    error = Reason(errno);
-    return false;
+    return Failed(error);
   }
   info.holds = HoldsOf(about.st_mode);
   info.mode = about.st_mode & 07777;
   info.device = about.st_dev;
   info.inode = about.st_ino;
+  return true;
+}
+
+bool ReadAt(Handle file, std::int64_t at, char* bytes, std::size_t size, std::size_t& got,
+            std::string& error) {
+  got = 0;
+  while (got < size) {
+    const ssize_t n = pread(file, bytes + got, size - got, static_cast<off_t>(at) + got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Failed(error);
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool ReadOn(Handle file, char* bytes, std::size_t size, std::size_t& got, std::string& error) {
+  got = 0;
+  while (got < size) {
+    const ssize_t n = read(file, bytes + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Failed(error);
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool WriteAt(Handle file, std::int64_t at, std::string_view bytes, std::string& error) {
+  while (!bytes.empty()) {
+    const ssize_t wrote = pwrite(file, bytes.data(), bytes.size(), static_cast<off_t>(at));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      error = wrote < 0 ? Reason(errno) : "nothing could be written";
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    at += wrote;
+  }
   return true;
 }
 

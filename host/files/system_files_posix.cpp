@@ -62,31 +62,6 @@ Handle OpenToRead(const std::filesystem::path& path, bool follow_links, std::str
   return fd;
 }
 
-bool ReadAt(Handle file, std::int64_t at, char* bytes, std::size_t size, std::size_t& got,
-            std::string& error) {
-  got = 0;
-  while (got < size) {
-    const ssize_t n = pread(file, bytes + got, size - got, static_cast<off_t>(at) + got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Failed(error);
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool ReadOn(Handle file, char* bytes, std::size_t size, std::size_t& got, std::string& error) {
-  got = 0;
-  while (got < size) {
-    const ssize_t n = read(file, bytes + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Failed(error);
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 Handle CreateBeside(const std::filesystem::path& target, std::filesystem::path& temporary,
                     std::string& error) {
   static std::atomic<unsigned> counter{0};
@@ -123,20 +98,6 @@ void RemoveLeftovers(const std::filesystem::path& dir) {
     if (S_ISREG(about.st_mode) && about.st_uid == geteuid()) unlinkat(at, entry->d_name, 0);
   }
   closedir(listing);
-}
-
-bool WriteAt(Handle file, std::int64_t at, std::string_view bytes, std::string& error) {
-  while (!bytes.empty()) {
-    const ssize_t wrote = pwrite(file, bytes.data(), bytes.size(), static_cast<off_t>(at));
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      error = wrote < 0 ? Reason(errno) : "nothing could be written";
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(wrote));
-    at += wrote;
-  }
-  return true;
 }
 
 bool Truncate(Handle file, std::int64_t size, std::string& error) {
