@@ -149,7 +149,7 @@ bool SdlHost::Open(std::string& error) {
   if (x_.Install(window_)) sdl.SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   sdl.SDL_ShowCursor(SDL_DISABLE);
   sdl.SDL_StartTextInput();
-  if (options_.kiosk) sdl.SDL_SetWindowGrab(window_, SDL_TRUE);
+  if (options_.kiosk) HoldInput(true);
   windowed_ = place;
   NoteWindowedPlace();
   return true;
@@ -320,7 +320,7 @@ void SdlHost::WatchStartedPrograms() {
   if (!options_.kiosk) return;
   if (door_->running() != let_go_) {
     let_go_ = door_->running();
-    sdl.SDL_SetWindowGrab(window_, let_go_ ? SDL_FALSE : SDL_TRUE);
+    HoldInput(!let_go_);
     pointer_box_ = {};
     if (let_go_) sdl.SDL_SetWindowMouseRect(window_, nullptr);
     if (!let_go_) KeepPointerOnPicture();
@@ -328,6 +328,14 @@ void SdlHost::WatchStartedPrograms() {
   unsigned long idle_ms = 0;
   if (let_go_ && x_.ServerIdleMs(idle_ms))
     live_.TouchedElsewhere(Now() - std::chrono::milliseconds(idle_ms));
+}
+
+// A kiosk holds the pointer and the keyboard while it is shown (the window system's grab), so
+// that the window manager's own keys (another desktop, show the desktop, a menu) never reach
+// the window manager; it lets both go while a program it started is in front.
+void SdlHost::HoldInput(bool hold) {
+  sdl.SDL_SetWindowGrab(window_, hold ? SDL_TRUE : SDL_FALSE);
+  sdl.SDL_SetWindowKeyboardGrab(window_, hold ? SDL_TRUE : SDL_FALSE);
 }
 
 void SdlHost::EndPoll() {
@@ -416,6 +424,13 @@ bool SdlHost::HandleSystemEvent(const SDL_SysWMmsg* message) {
 }
 
 void SdlHost::HandleWindowEvent(const SDL_WindowEvent& window) {
+  // A kiosk hidden from outside (iconified by a window manager's menu or a taskbar) takes itself
+  // back at once, rather than leave the show a black screen.
+  if (options_.kiosk && !let_go_ &&
+      (window.event == SDL_WINDOWEVENT_MINIMIZED || window.event == SDL_WINDOWEVENT_HIDDEN) &&
+      !x_.Activate()) {
+    sdl.SDL_RestoreWindow(window_);
+  }
   // A kiosk's window is not closed by the window system's own means.
   if (window.event == SDL_WINDOWEVENT_CLOSE && !options_.kiosk) live_.Quit();
   if (window.event == SDL_WINDOWEVENT_SIZE_CHANGED) picture_.Resized(window.data1, window.data2);

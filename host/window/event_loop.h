@@ -85,6 +85,7 @@ class SdlHost : public LiveAdapter {
   void PointerAt(int& window_x, int& window_y) const;
   bool WaitForX(int timeout_ms);
   void WatchStartedPrograms();
+  void HoldInput(bool hold);
   // The title as the capture has it now (host/window/capture.h).
   void FollowTitle();
 

@@ -41,6 +41,7 @@ namespace host {
   X(SDL_Quit) \
   X(SDL_MaximizeWindow) \
   X(SDL_RaiseWindow) \
+  X(SDL_RestoreWindow) \
   X(SDL_SetHint) \
   X(SDL_SetWindowFullscreen) \
   X(SDL_SetWindowGrab) \

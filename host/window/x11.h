@@ -46,6 +46,9 @@ class XWindowGuard {
   // manager that had reparented it may never pass on for a window already gone. The unmapping
   // is put in the queue for SDL to find.
   void Gone() const;
+  // Asks the window manager to show the window again and give it the focus, as a pager does
+  // (_NET_ACTIVE_WINDOW): an iconified window comes back, from any desktop. False without X.
+  bool Activate() const;
   // Waits until the server has answered every request so far, so that any error they caused
   // comes to the handlers while they are in place: call it after the window is destroyed. SDL
   // puts Xlib's own handler back as it ends, before it closes the connection.

@@ -27,6 +27,9 @@ struct XFunctions {
   decltype(&::XGetWindowAttributes) XGetWindowAttributes = nullptr;
   decltype(&::XQueryPointer) XQueryPointer = nullptr;
   decltype(&::XPutBackEvent) XPutBackEvent = nullptr;
+  decltype(&::XInternAtom) XInternAtom = nullptr;
+  decltype(&::XSendEvent) XSendEvent = nullptr;
+  decltype(&::XFlush) XFlush = nullptr;
 };
 XFunctions x;
 
@@ -47,7 +50,9 @@ bool LoadX(SDL_bool (*&get_info)(SDL_Window*, SDL_SysWMinfo*)) {
          Find(xlib, "XCloseDisplay", x.XCloseDisplay) &&
          Find(xlib, "XGetWindowAttributes", x.XGetWindowAttributes) &&
          Find(xlib, "XQueryPointer", x.XQueryPointer) &&
-         Find(xlib, "XPutBackEvent", x.XPutBackEvent);
+         Find(xlib, "XPutBackEvent", x.XPutBackEvent) &&
+         Find(xlib, "XInternAtom", x.XInternAtom) && Find(xlib, "XSendEvent", x.XSendEvent) &&
+         Find(xlib, "XFlush", x.XFlush);
 }
 
 // The display's name, kept for the handler of a lost connection, which must not allocate.
@@ -114,6 +119,22 @@ void XWindowGuard::Gone() const {
   unmapped.xunmap.event = window_;
   unmapped.xunmap.window = window_;
   x.XPutBackEvent(static_cast<Display*>(display_), &unmapped);
+}
+
+bool XWindowGuard::Activate() const {
+  if (display_ == nullptr || window_ == 0) return false;
+  auto* display = static_cast<Display*>(display_);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window_;
+  event.xclient.message_type = x.XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 2;  // as a pager asks: a kiosk is the one window meant to be seen
+  event.xclient.data.l[1] = CurrentTime;
+  x.XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  x.XFlush(display);
+  return true;
 }
 
 void XWindowGuard::Settle() const {

@@ -224,3 +224,33 @@ TEST_F(RealWindowTest, AltEnterWhileAScriptPlaysChangesTheModeAtOnce) {
 
 }  // namespace
 }  // namespace window_test
+
+namespace window_test {
+namespace {
+
+// A kiosk holds the keyboard while it is shown: the window manager's own keys (openbox's
+// Ctrl+Alt+Right to another desktop, Super+D to show the desktop, Super+F2 to desktop 2) never
+// reach the manager, and the show stays on the screen. Iconified from outside (as a window
+// manager's menu or a taskbar does) it takes itself back. On a bare server nothing hides it.
+TEST_F(KioskTest, TheWindowManagersKeysAndIconifyingDoNotHideIt) {
+  std::vector<Screen> shots;
+  ASSERT_EQ(RunHeadless(kClockLine + "move 100 100\nwait 50\nshot start.png pointer\n",
+                        {"start.png"}, shots),
+            0);
+  StartWindow({"--kiosk", "--clock", kReading}, DataDir());
+  Xdo({"mousemove", "--window", std::to_string(window_), std::to_string(kKiosk.WindowX(100)),
+       std::to_string(kKiosk.WindowY(100))});
+  ASSERT_EQ(WaitForPicture(shots[0], kKiosk, "kiosk-shown"), "");
+  for (const char* keys : {"ctrl+alt+Right", "super+d", "super+F2"}) {
+    SCOPED_TRACE(keys);
+    Xdo({"key", keys});
+    ASSERT_EQ(WaitForPicture(shots[0], kKiosk, "kiosk-after-keys"), "");
+  }
+  Xdo({"windowminimize", std::to_string(window_)});
+  ASSERT_EQ(WaitForPicture(shots[0], kKiosk, "kiosk-after-iconify"), "");
+  kill(desk16_.pid(), SIGTERM);
+  EXPECT_EQ(ExitStatus(), 0) << Desk16Errors();
+}
+
+}  // namespace
+}  // namespace window_test
