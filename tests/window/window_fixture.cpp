@@ -186,9 +186,17 @@ void RealWindowTest::StartWindow(const std::vector<std::string>& args, const fs:
                  "--onlyvisible", "--pid",   std::to_string(desk16_.pid()),
                  "--name",        "^Desk16$"};
   search.env = {"DISPLAY=" + display_.name()};
-  Outcome found = RunToEnd(search, kPatience, dir_.path());
-  ASSERT_TRUE(found.status) << "no Desk16 window was mapped within " << kPatience.count()
-                            << " s; desk16 said: " << Desk16Errors();
+  // A search that ends with nothing found (a window manager may unmap and map the window again
+  // as it takes it) is made again.
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  Outcome found;
+  do {
+    found = RunToEnd(search, kPatience, dir_.path());
+  } while (found.status && found.out.find_first_of("0123456789") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline);
+  ASSERT_TRUE(found.status && found.out.find_first_of("0123456789") != std::string::npos)
+      << "no Desk16 window was mapped within " << kPatience.count()
+      << " s; desk16 said: " << Desk16Errors();
   window_ = std::stoul(found.out);
   ASSERT_NE(window_, 0u) << found.out;
   Xdo({"windowfocus", std::to_string(window_)});
