@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -292,10 +293,26 @@ TEST_F(NumberFileTest, AChannelHoldsOneFile) {
   EXPECT_EQ(files().Read(1), 1);
 }
 
+// While it lives, this thread's file accesses are checked as the user nobody's when the tests run
+// as root, whose rights read any file; a file's permissions then hold as they do for a user.
+class FilesCheckedAsNobody {
+ public:
+  FilesCheckedAsNobody() : before_(geteuid() == 0 ? setfsuid(kNobody) : -1) {}
+  ~FilesCheckedAsNobody() {
+    if (before_ >= 0) setfsuid(static_cast<uid_t>(before_));
+  }
+  FilesCheckedAsNobody(const FilesCheckedAsNobody&) = delete;
+  FilesCheckedAsNobody& operator=(const FilesCheckedAsNobody&) = delete;
+
+ private:
+  static constexpr uid_t kNobody = 65534;
+  int before_;
+};
+
 TEST_F(NumberFileTest, AnUnreadableFileIsRefused) {
   dir_.Write("locked.ico", "1");
   std::filesystem::permissions(dir_.path() / "locked.ico", std::filesystem::perms::none);
-  if (access("locked.ico", R_OK) == 0) GTEST_SKIP() << "running with rights that read any file";
+  const FilesCheckedAsNobody as_a_user;
   EXPECT_EQ(Failure([&] { files().Open("locked.ico", 1); }),
             "desk16: Permission denied: locked.ico");
 }
