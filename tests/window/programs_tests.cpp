@@ -106,7 +106,8 @@ TEST_F(ProgramsWindowTest, AKioskEndsItsStartedProgramForTheNextVisitor) {
   dir_.Write("game", "#!/bin/sh\necho $$ > pid.new && mv pid.new pid\nexec sleep 600\n");
   fs::permissions(dir_.path() / "game", fs::perms::owner_all);
   dir_.Write("programs", "GAME ./game\nNOTEPAD ./mark notepad\n");
-  StartWindow({"--kiosk", "--idle-reset", "0.05", "--programs", "programs", "--transcript",
+  // The idle reset is long enough that a busy machine still types both names before it comes.
+  StartWindow({"--kiosk", "--idle-reset", "0.2", "--programs", "programs", "--transcript",
                (dir_.path() / "said.txt").string()},
               DataDir());
   // The kiosk covers the 1600x1200 display: the picture at scale 2, centred.
@@ -122,8 +123,9 @@ TEST_F(ProgramsWindowTest, AKioskEndsItsStartedProgramForTheNextVisitor) {
   ASSERT_NO_FATAL_FAILURE(TypeAndClose("notepad", "Return", kiosk));
   ASSERT_EQ(said_.WaitFor("NOTEPAD", desk16_), "NOTEPAD is not started: GAME is still running.")
       << said_.Text();
-  // Three seconds without input: the desktop starts afresh, and GAME is ended first.
-  ASSERT_EQ(said_.WaitFor("Starting again", desk16_), "Starting again after 3 seconds without use.")
+  // Twelve seconds without input: the desktop starts afresh, and GAME is ended first.
+  ASSERT_EQ(said_.WaitFor("Starting again", desk16_),
+            "Starting again after 12 seconds without use.")
       << said_.Text();
   EXPECT_FALSE(ProcessAlive(game));
   EXPECT_FALSE(fs::exists(dir_.path() / "ran-notepad"));
