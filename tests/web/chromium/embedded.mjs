@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { canvasOf, pagePoint } from '../harness.mjs';
-import { browser, options, waitForShot } from './session.mjs';
+import { browser, kSettleMs, options, waitForShot } from './session.mjs';
 
 // In another site's page, partly scrolled: the page has the keyboard only after a click on its
 // canvas, gives it back on a click outside, and never scrolls its host.
@@ -14,6 +14,14 @@ describe('embedded in another page', () => {
     await host.mouse.click(at.x, at.y);
   };
   const expectEmbedded = (name) => waitForShot(frame, name, canvasOf);
+  // The embedded page is another site's, run apart from the host page: a click that moves the
+  // focus between them reaches the browser a little later, and keys typed before then still go
+  // where the focus was. The side that loses the focus hears of it from the browser, once keys
+  // go where the click sent them: the host sees the frame as its focused element, the frame
+  // sees its document lose the focus.
+  const until = (on, predicate) => on.waitForFunction(predicate, null, { timeout: kSettleMs });
+  const focusInFrame = () => until(host, () => document.activeElement?.tagName === 'IFRAME');
+  const focusInHost = () => until(frame, () => !document.hasFocus());
   const typeInField = async () => {
     for (const key of 'notepadx') await host.keyboard.press(key);
     await host.keyboard.press('Backspace');
@@ -42,6 +50,7 @@ describe('embedded in another page', () => {
     await host.click('#notes');
     await host.keyboard.type('abc');
     await clickDesktop(-10, 240);
+    await focusInFrame();
     await host.keyboard.type('def');
     await clickDesktop(20, 467);
     await expectEmbedded('run-dialog');  // none of abc in the field
@@ -55,6 +64,7 @@ describe('embedded in another page', () => {
     await clickDesktop(-10, 240);
     await host.keyboard.type('gh');
     await host.click('#notes');
+    await focusInHost();
     await host.keyboard.type('zz ');
     assert.equal(await host.$eval('#notes', (input) => input.value), 'abczz ');
     await clickDesktop(20, 467);
