@@ -82,15 +82,15 @@
     }
   }
   const programArguments = [];
-  let fixedScale = null;
-  if (parameters.has('scale')) {
-    const value = parameters.get('scale');
-    if (/^[1-8]$/.test(value)) {
-      fixedScale = Number(value);
-    } else {
-      console.warn(`desk16: ignoring scale=${value}: expected a whole number from 1 to 8`);
-    }
+  // A parameter's whole number from 1 to 8; null without it or for a value that is not one.
+  function scaleParameter(name) {
+    if (!parameters.has(name)) return null;
+    const value = parameters.get(name);
+    if (/^[1-8]$/.test(value)) return Number(value);
+    console.warn(`desk16: ignoring ${name}=${value}: expected a whole number from 1 to 8`);
+    return null;
   }
+  const fixedScale = scaleParameter('scale');
   if (parameters.has('clock')) programArguments.push('--clock', parameters.get('clock'));
   // kiosk: Shutdown and the error report's key start the desktop afresh instead of ending it,
   // and the first press asks for full screen (a page may not take it before a gesture).
