@@ -62,12 +62,16 @@
   };
 
   // An indexed PNG of `indices` (width x height colour indices) in the 16 colours of `colours`
-  // (48 bytes, RGB): IHDR (8-bit, palette), PLTE, IDAT (each row after filter byte 0, deflated
-  // by the browser's CompressionStream), IEND, each chunk with its CRC-32.
-  state.png = (name, indices, colours, width, height) => {
+  // (48 bytes, RGB), each index a `scale` x `scale` block: IHDR (8-bit, palette), PLTE, IDAT
+  // (each row after filter byte 0, deflated by the browser's CompressionStream), IEND, each
+  // chunk with its CRC-32.
+  state.png = (name, indices, colours, shotWidth, shotHeight, scale) => {
+    const width = shotWidth * scale, height = shotHeight * scale;
     const raw = new Uint8Array((width + 1) * height);
-    for (let y = 0; y < height; ++y) {
-      raw.set(indices.subarray(y * width, (y + 1) * width), y * (width + 1) + 1);
+    const row = new Uint8Array(width);
+    for (let y = 0; y < shotHeight; ++y) {
+      for (let x = 0; x < width; ++x) row[x] = indices[y * shotWidth + Math.floor(x / scale)];
+      for (let copy = 0; copy < scale; ++copy) raw.set(row, (y * scale + copy) * (width + 1) + 1);
     }
     const table = new Uint32Array(256);
     for (let n = 0; n < 256; ++n) {

@@ -91,6 +91,9 @@
     return null;
   }
   const fixedScale = scaleParameter('scale');
+  //   shot-scale=N               the Screenshot button and PrintScreen save each pixel as an
+  //                              NxN block (1 to 8)
+  const shotScale = scaleParameter('shot-scale') ?? 1;
   if (parameters.has('clock')) programArguments.push('--clock', parameters.get('clock'));
   // kiosk: Shutdown and the error report's key start the desktop afresh instead of ending it,
   // and the first press asks for full screen (a page may not take it before a gesture).
@@ -441,6 +444,7 @@
   globalThis.desk16Page = {
     canvas,
     status,
+    shotScale,
     fail,
     // A script of the page that did not arrive.
     loadFailed(file) {

@@ -23,28 +23,33 @@ EM_JS(void, DownloadJs, (const char* name, const char* bytes, int length, const 
 });
 
 EM_JS(void, DownloadPngJs, (const char* name, const uint8_t* indices, const uint8_t* palette,
-                            int width, int height), {
+                            int width, int height, int scale), {
   desk16Capture.png(UTF8ToString(name), HEAPU8.slice(indices, indices + width * height),
-                    HEAPU8.slice(palette, palette + 48), width, height);
+                    HEAPU8.slice(palette, palette + 48), width, height, scale);
 });
+
+// The page's shot-scale parameter (1 to 8), read by page.js.
+EM_JS(int, ShotScaleJs, (), { return desk16Page.shotScale; });
 // clang-format on
 
 namespace host::web::capture {
 
 int TakeWanted() { return TakeWantedJs(); }
 
+int ShotScale() { return ShotScaleJs(); }
+
 void DownloadText(const std::string& name, const std::string& text) {
   DownloadJs(name.c_str(), text.data(), static_cast<int>(text.size()), "text/plain");
 }
 
-void DownloadScreenshot(const std::string& name, const std::uint8_t* indices) {
+void DownloadScreenshot(const std::string& name, const std::uint8_t* indices, int scale) {
   std::array<std::uint8_t, 48> palette{};
   for (std::size_t i = 0; i < 16; ++i) {
     const platform::Rgb& c = platform::kDefaultPalette[i];
     palette[i * 3] = c.r, palette[i * 3 + 1] = c.g, palette[i * 3 + 2] = c.b;
   }
   DownloadPngJs(name.c_str(), indices, palette.data(), platform::kScreenWidth,
-                platform::kScreenHeight);
+                platform::kScreenHeight, scale);
 }
 
 }  // namespace host::web::capture

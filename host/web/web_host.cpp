@@ -146,15 +146,16 @@ std::string WebHost::CaptureName() const {
   return name;
 }
 
-// At the end of a poll: the screenshot (the picture `shot FILE pointer` writes, also put in the
-// recording) and the recording so far, as the page asked for them.
+// At the end of a poll: the screenshot (the picture `shot FILE pointer scale N` writes at the
+// page's shot scale, also put in the recording) and the recording so far, as the page asked for them.
 void WebHost::Capture() {
   const int wanted = capture::TakeWanted();
   if ((wanted & capture::kScreenshotWanted) != 0) {
     const std::string name = CaptureName() + ".png";
     const std::vector<std::uint8_t> shot = FrameNow(true);
-    capture::DownloadScreenshot(name, shot.data());
-    if (recorder_) recorder_->Shot(name);
+    const int scale = capture::ShotScale();
+    capture::DownloadScreenshot(name, shot.data(), scale);
+    if (recorder_) recorder_->Shot(name, scale);
   }
   if (!recorder_) {
     if ((wanted & capture::kRecordingWanted) != 0) {

@@ -1,6 +1,8 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { canvasOf, pagePoint } from '../harness.mjs';
+import fs from 'node:fs';
+import path from 'node:path';
+import { canvasOf, pagePoint, readPng } from '../harness.mjs';
 import { browser, options, waitForShot } from './session.mjs';
 
 // URL parameters: each good one does what it says, each bad one is ignored with one console line.
@@ -19,6 +21,8 @@ const kParameters = [
   { query: '?clock=13:06:59.50+12-22-2026', shot: 'desktop', clickClock: 'chosen-date' },
   { query: '?clock=2026-02-30T13:07', warns: /^desk16: ignoring clock=2026-02-30T13:07: expected a date/ },
   { query: '?clock=%00%1b[2J', warns: /^desk16: ignoring clock=/ },
+  { query: '?shot-scale=9', box: [1280, 960], warns: /^desk16: ignoring shot-scale=9: / },
+  { query: '?shot-scale=0', warns: /^desk16: ignoring shot-scale=0: / },
 ];
 
 describe('URL parameters', { concurrency: true }, () => {
@@ -40,6 +44,32 @@ describe('URL parameters', { concurrency: true }, () => {
     assert.equal(await opened.evaluate(() => desk16.state), 'running');
     assert.equal(await opened.evaluate(() => desk16.endStatus), null);
     assert.equal(await opened.locator('#ended').isVisible(), false);
+    await context.close();
+  });
+
+  // ?shot-scale=3: the Screenshot button saves what `shot FILE pointer scale 3` writes, and the
+  // recording says so; the canvas is as without it.
+  test('with ?shot-scale=3, the screenshot is the headless shot at scale 3', async () => {
+    const context = await browser.newContext({ viewport: { width: 1400, height: 1000 }, timezoneId: 'UTC' });
+    const opened = await context.newPage();
+    await opened.clock.setFixedTime(new Date('2026-12-22T13:07:00Z'));
+    await opened.goto(options.url + '?shot-scale=3');
+    await opened.waitForFunction(() => globalThis.desk16?.frames > 0, null, { timeout: 60000 });
+    await waitForShot(opened, 'desktop', canvasOf);
+    const download = async (id) => {
+      await opened.waitForSelector(`#${id}`, { state: 'attached' });
+      const [file] = await Promise.all([
+        opened.waitForEvent('download'),
+        opened.evaluate((button) => document.getElementById(button).click(), id),
+      ]);
+      return file.path();
+    };
+    const got = readPng(await download('desk16-screenshot'));
+    const want = readPng(path.join(options.shots, 'desktop-x3.png'));
+    assert.deepEqual([got.width, got.height], [want.width, want.height]);
+    assert.ok(Buffer.compare(got.data, want.data) === 0, 'the screenshot is not the headless shot');
+    const recording = fs.readFileSync(await download('desk16-save-recording'), 'utf8');
+    assert.match(recording, /^shot desk16-\d{8}-\d{6}\.png pointer scale 3$/m);
     await context.close();
   });
 
