@@ -599,6 +599,38 @@ TEST_F(CommandLineTest, ARecordingCutOffInALinePlaysUpToItsLastWholeLine) {
   EXPECT_EQ(outcome.err, "desk16: script line 7: wrong number of words; expected: move X Y\n");
 }
 
+// A recording's relative names are its own folder's, so that one moved with its screenshots
+// replays anywhere; any other script's, and the film the command line names, are where desk16
+// was started.
+TEST_F(CommandLineTest, ARecordingsShotsLandBesideItAnOrdinaryScriptsWhereDesk16Started) {
+  const std::string lines = "wait 5\nshot shots/a.replay.png pointer\nwait 5\n";
+  struct Case {
+    const char* script;
+    const char* shot;      // where the shot lands
+    const char* not_shot;  // where it must not
+  } const cases[] = {
+      {"moved/r.script", "moved/shots/a.replay.png", "shots/a.replay.png"},
+      {"moved/plain.script", "shots/a.replay.png", "moved/shots/a.replay.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    fs::remove_all(dir_.path() / "moved");
+    fs::remove_all(dir_.path() / "shots");
+    fs::create_directories(dir_.path() / "moved" / "shots");
+    fs::create_directories(dir_.path() / "shots");
+    dir_.Write("moved/r.script", "# desk16 recording: made in a test\n" + lines);
+    dir_.Write("moved/plain.script", lines);
+    const fs::path film = dir_.path() / "film.gif";
+    fs::remove(film);
+    Outcome outcome =
+        Desk16("--headless --data '" + DataDir() + "' --film film.gif " + c.script);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(fs::exists(dir_.path() / c.shot));
+    EXPECT_FALSE(fs::exists(dir_.path() / c.not_shot));
+    EXPECT_TRUE(fs::exists(film));
+  }
+}
+
 TEST_F(CommandLineTest, ABadScriptLineExitsWith2) {
   dir_.Write("bad.script", "wait 10\nclik 20 467\n");
   Outcome outcome = Desk16("--headless --data '" + DataDir() + "' bad.script");

@@ -70,6 +70,26 @@ TEST_F(HeadlessRunTest, APressAndReleaseAPollOrTwoApartReplayAtThosePolls) {
   EXPECT_EQ(Recorded(recording), recording);
 }
 
+// A person's screenshot is named in the recording relative to the recording's folder, so that
+// the two move together, with a name of the replay's own, so that a replay never writes over it.
+TEST(ReplayShotNameTest, NamesTheReplaysOwnFileFromTheRecordingsFolder) {
+  const struct {
+    const char* shot;
+    const char* recording_dir;
+    const char* name;
+  } cases[] = {
+      {"/home/u/rec/desk16-1.png", "/home/u/rec", "desk16-1.replay.png"},
+      {"/home/u/rec/shots/desk16-1.png", "/home/u/rec", "shots/desk16-1.replay.png"},
+      {"/home/u/rec/./shots/../desk16-1.png", "/home/u/rec/", "desk16-1.replay.png"},
+      // Outside the folder: the replay's file lands beside the recording.
+      {"/home/u/Pictures/desk16-1.png", "/home/u/rec", "desk16-1.replay.png"},
+      {"/home/u/recordings/desk16-1.png", "/home/u/rec", "desk16-1.replay.png"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(host::ReplayShotName(c.shot, c.recording_dir), c.name) << c.shot;
+  }
+}
+
 TEST_F(HeadlessRunTest, TheRecordedSessionReplaysAsTheWindowShowedIt) {
   const fs::path recorded = fs::path(DESK16_SOURCE_DIR) / "tests" / "recorded";
   std::ifstream in(recorded / "session.script", std::ios::binary);

@@ -24,6 +24,13 @@ std::string ClockLine(const platform::ClockReading& r) {
 
 }  // namespace
 
+std::string ReplayShotName(const std::filesystem::path& shot,
+                           const std::filesystem::path& recording_dir) {
+  std::filesystem::path name = shot.lexically_normal().lexically_relative(recording_dir.lexically_normal());
+  if (name.empty() || *name.begin() == "..") name = shot.filename();
+  return name.replace_extension(".replay" + shot.extension().string()).string();
+}
+
 bool IsScriptWord(std::string_view word) {
   if (word.empty()) return false;
   for (char c : word) {

@@ -154,8 +154,16 @@ int EnterDataDir(const host::Options& options, const char* argv0) {
 // started, the data directory entered. 0, or the status to end with.
 int Prepare(const host::Options& options, Made& made, const char* argv0) {
   if (options.headless) {
-    if (int status = host::ReadHeadlessScript(*options.script, made.script, std::cerr)) {
+    bool recorded = false;
+    if (int status = host::ReadHeadlessScript(*options.script, made.script, std::cerr, &recorded)) {
       return status;
+    }
+    made.session.script_dir = made.session.started_in;
+    // A recording's relative names are its own folder's, so that it replays wherever it moved.
+    if (recorded && *options.script != "-") {
+      made.session.script_dir = host::FromStart(*options.script, made.session.started_in)
+                                    .value_or(std::filesystem::path())
+                                    .parent_path();
     }
   }
   if (options.transcript) {

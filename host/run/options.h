@@ -65,6 +65,10 @@ struct Session {
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   // Where relative names in a played script, and the recording's last shot, are.
   std::filesystem::path started_in = ".";
+  // Where relative names in the headless script are: a recording's folder for a recording (its
+  // shots move with it), else where desk16 was started. The film named on the command line
+  // stays under started_in.
+  std::filesystem::path script_dir = ".";
   // The files the command line asked for, put in their names once the run has started
   // (host/files/run_files.h).
   RunFiles* run_files = nullptr;

@@ -41,9 +41,10 @@ struct HeadlessOptions {
   bool watch_only = false;
   // A recording's pace is its clock lines (see pace_ms).
   bool paced_by_clock = false;
-  // Where to write a film of the run (an animated GIF; see host/shots/film.h), relative to the shots'
-  // base; empty for none.
+  // Where to write a film of the run (an animated GIF; see host/shots/film.h), relative to
+  // film_base (the shots' base when not given); empty for none.
   std::filesystem::path film;
+  std::optional<std::filesystem::path> film_base;
   FilmOptions film_options;
   // Where the run's announcements go (host/access/announcer.h); nullptr for none.
   Transcript* transcript = nullptr;

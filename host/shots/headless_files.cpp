@@ -271,7 +271,7 @@ int RunHeadlessScript(Script script, std::ostream& err, const std::filesystem::p
   Film film(options.film_options);
   if (!options.film.empty()) {
     std::string error;
-    if (!film.Open(shot_base / options.film, error)) {
+    if (!film.Open(options.film_base.value_or(shot_base) / options.film, error)) {
       err << "desk16: cannot write the film " << options.film.string() << ": " << error << "\n";
       return 2;
     }
@@ -310,7 +310,8 @@ int RunHeadless(Script script, const Options& options, const Session& session, s
   headless.voice = session.voice;
   headless.speech_file = session.speech_file;
   headless.run_files = session.run_files;
-  return RunHeadlessScript(std::move(script), err, session.started_in, headless);
+  headless.film_base = session.started_in;
+  return RunHeadlessScript(std::move(script), err, session.script_dir, headless);
 }
 
 int RunHeadlessScript(std::string_view script_text, std::ostream& err,

@@ -41,6 +41,8 @@ WindowCapture::WindowCapture(const Options& options, const Session& session, std
     : options_(options), session_(session), err_(err) {
   if (session_.recording == nullptr) return;
   KeptFile* file = session_.recording;
+  // Opened from this very name, so the start's directory is known.
+  recording_dir_ = FromStart(*options_.record, session_.started_in).value_or("").parent_path();
   recorder_ = std::make_unique<Recorder>([this, file](std::string_view line) {
     std::string error;
     // The recording takes its name with its first line: until then an earlier one is kept.
@@ -73,7 +75,7 @@ void WindowCapture::EndPoll() {
 }
 
 // The picture `shot FILE pointer` writes, at the end of the poll: the replay of a recording
-// writes the same one at the same poll.
+// writes the same one at the same poll, to a name of its own beside the person's.
 void WindowCapture::TakeScreenshot() {
   if (session_.shot_dir.empty()) {
     Sign("no screenshot: the directory desk16 was started in is gone");
@@ -91,7 +93,9 @@ void WindowCapture::TakeScreenshot() {
     return;
   }
   Sign("screenshot " + file.string());
-  if (recorder_) recorder_->Shot(file.string(), options_.shot_scale.value_or(1));
+  if (recorder_) {
+    recorder_->Shot(ReplayShotName(file, recording_dir_), options_.shot_scale.value_or(1));
+  }
 }
 
 void WindowCapture::Sign(const std::string& text) {
@@ -174,7 +178,7 @@ void WindowCapture::Finish(bool closed) {
   if (!recorder_) return;
   if (closed) {
     recorder_->FinishClosed(
-        std::filesystem::path(*options_.record).replace_extension(".last.png").string());
+        std::filesystem::path(*options_.record).filename().replace_extension(".last.png").string());
   } else {
     recorder_->FinishEnded();
   }

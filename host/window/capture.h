@@ -68,6 +68,7 @@ class WindowCapture {
   const Session& session_;
   std::ostream& err_;
   std::unique_ptr<Recorder> recorder_;
+  std::filesystem::path recording_dir_;  // the folder the recording's shot names start from
   bool record_failure_said_ = false;
   bool screenshot_wanted_ = false;
   bool cut_short_ = false;

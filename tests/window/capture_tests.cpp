@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/live/recorder.h"
 #include "platform/video.h"
 #include "tests/support/film_reader.h"
 #include "tests/window/window_fixture.h"
@@ -121,7 +122,8 @@ void KeepAsRegressionTest(const fs::path& recording, const std::vector<fs::path>
   for (std::size_t i = 0; i < screenshots.size(); ++i) {
     const std::string name = "step-" + std::string(i < 9 ? "0" : "") + std::to_string(i + 1) + ".png";
     fs::copy_file(screenshots[i], dir / name, fs::copy_options::overwrite_existing);
-    const std::string shot = "shot " + screenshots[i].string() + " pointer";
+    const std::string shot =
+        "shot " + host::ReplayShotName(screenshots[i], recording.parent_path()) + " pointer";
     const std::size_t at = text.find(shot);
     ASSERT_NE(at, std::string::npos) << shot;
     text.replace(at, shot.size(), "expect " + name + " pointer");
@@ -174,16 +176,21 @@ TEST_P(RecordedSessionTest, ReplaysHeadlessAndPlaysInTheWindowAsTheWindowShowedI
        std::to_string(placement.WindowY(467)), "click", "1"});
   ASSERT_EQ(ExitStatus(), 0) << Desk16Errors();
 
-  // The replay writes every screenshot again, at its poll: the same pixels.
-  for (const fs::path& file : screenshots) fs::remove(file);
+  // The replay, in place, writes every screenshot again at its poll, to a name of its own beside
+  // the person's: the same pixels, and the person's files untouched.
+  std::vector<std::string> taken;
+  for (const fs::path& file : screenshots) taken.push_back(ReadFile(file));
   Launch replay;
   replay.argv = {DESK16_BINARY, "--headless", "--data", DataDir().string(), recording.string()};
   Outcome replayed = RunToEnd(replay, 60s, dir_.path());
   ASSERT_TRUE(replayed.status);
   EXPECT_EQ(*replayed.status, 0) << replayed.err;
   for (std::size_t i = 0; i < screenshots.size(); ++i) {
-    ASSERT_TRUE(fs::exists(screenshots[i])) << kSession[i].name;
-    EXPECT_TRUE(ReadPicture(screenshots[i]) == window_pictures[i]) << kSession[i].name;
+    const fs::path again = dir_.path() / host::ReplayShotName(screenshots[i], dir_.path());
+    ASSERT_EQ(again.parent_path(), shots) << again;
+    ASSERT_TRUE(fs::exists(again)) << kSession[i].name;
+    EXPECT_TRUE(ReadPicture(again) == window_pictures[i]) << kSession[i].name;
+    EXPECT_EQ(ReadFile(screenshots[i]), taken[i]) << kSession[i].name;
   }
 
   // DESK16_KEEP_RECORDING=DIR keeps this session as the suite's recorded regression test
@@ -310,11 +317,12 @@ TEST_F(RealWindowTest, AScreenshotThatCannotBeWrittenEndsTheRunWith2) {
 }
 
 // --shot-scale 3: PrintScreen writes the picture with each pixel a 3x3 block, the recording
-// says so, and its replay writes the very same file again.
-TEST_F(RealWindowTest, PrintScreenAtAShotScaleWritesBlocksAndTheReplayWritesThemAgain) {
-  const fs::path shots = dir_.path() / "shots";
+// says so, and its replay, after the recording and its screenshots moved together, writes the
+// same picture beside the person's screenshot, which it leaves as it was.
+TEST_F(RealWindowTest, PrintScreenAtAShotScaleWritesBlocksAndAMovedReplayWritesThemAgain) {
+  const fs::path shots = dir_.path() / "session" / "shots";
   fs::create_directories(shots);
-  const fs::path recording = dir_.path() / "scaled.script";
+  const fs::path recording = dir_.path() / "session" / "scaled.script";
   StartWindow({"--scale", "1", "--shot-scale", "3", "--shot-dir", shots.string(), "--record",
                recording.string()},
               DataDir());
@@ -342,16 +350,21 @@ TEST_F(RealWindowTest, PrintScreenAtAShotScaleWritesBlocksAndTheReplayWritesThem
     }
   }
   EXPECT_EQ(broken, 0) << "pixels off their block's colour";
-  EXPECT_NE(ReadFile(recording).find("shot " + shot.string() + " pointer scale 3\n"),
-            std::string::npos);
-  fs::remove(shot);
+  const std::string replay_name = shot.stem().string() + ".replay.png";
+  EXPECT_NE(ReadFile(recording).find("shot shots/" + replay_name + " pointer scale 3\n"),
+            std::string::npos)
+      << ReadFile(recording);
+  const std::string taken = ReadFile(shot);
+  const fs::path moved = dir_.path() / "moved";
+  fs::rename(dir_.path() / "session", moved);
   Launch replay;
-  replay.argv = {DESK16_BINARY, "--headless", "--data", DataDir().string(), recording.string()};
+  replay.argv = {DESK16_BINARY, "--headless", "--data", DataDir().string(), "moved/scaled.script"};
   Outcome replayed = RunToEnd(replay, 60s, dir_.path());
   ASSERT_EQ(replayed.status, 0) << replayed.err;
   Screen again;
-  ASSERT_TRUE(ReadIndexedPng(shot, again, w, h, error)) << error;
+  ASSERT_TRUE(ReadIndexedPng(moved / "shots" / replay_name, again, w, h, error)) << error;
   EXPECT_TRUE(again == big);
+  EXPECT_EQ(ReadFile(moved / "shots" / shot.filename()), taken);
 }
 
 // A recording whose first line cannot be written (the disk full at the first write, injected by
