@@ -159,6 +159,8 @@ TEST(RememberedWindowFit, TheWholeFrameMustLieOnADisplay) {
   using host::RememberedFit;
   const std::vector<host::ScreenArea> one = {{0, 0, 1920, 1080}};
   const std::vector<host::ScreenArea> two = {{0, 0, 1920, 1080}, {1920, -200, 1280, 1024}};
+  // Named, as the others are: a case holds its displays by reference.
+  const std::vector<host::ScreenArea> none;
   const host::FrameExtents openbox{1, 1, 20, 5};
   auto At = [](int x, int y, int width, int height, host::FrameExtents frame = {}) {
     host::RememberedWindow window;
@@ -196,7 +198,7 @@ TEST(RememberedWindowFit, TheWholeFrameMustLieOnADisplay) {
        RememberedFit::kSize},
       {"smaller than the picture counts as the picture", At(1280, 600, 10, 10),
        one, RememberedFit::kWhole},
-      {"no display", At(0, 0, 640, 480), {}, RememberedFit::kTooLarge},
+      {"no display", At(0, 0, 640, 480), none, RememberedFit::kTooLarge},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(host::FitRemembered(c.window, c.displays), c.fit) << c.what;
