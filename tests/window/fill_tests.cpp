@@ -133,6 +133,7 @@ TEST_P(FilledWindowTest, BlocksAreWholeThePointerLandsAndShotsAreTheDesktops) {
   // The window made as large as the display (a bare X server grants no full screen; a window
   // manager does, and a window sized to the display would have its title bar off the screen).
   const std::string id = std::to_string(window_);
+  const int w = 1024, h = 768, left = (GetParam().width - w) / 2, top = 0;
   if (managed()) {
     Xdo({"key", "--window", id, "alt+Return"});
     // The pointer is aimed only once the window covers the display.
@@ -148,8 +149,24 @@ TEST_P(FilledWindowTest, BlocksAreWholeThePointerLandsAndShotsAreTheDesktops) {
   } else {
     Xdo({"windowmove", id, "0", "0"});
     Xdo({"windowsize", id, std::to_string(GetParam().width), std::to_string(GetParam().height)});
+    // The pointer is aimed only once the picture is drawn at the new size: until then the window
+    // maps it by the old one. A block of the taskbar's bar between the buttons and the clock,
+    // outside where the picture stood before and far from the pointer, shows when it is drawn.
+    const int bar_x = 500, bar_y = 470;
+    const std::uint32_t bar =
+        Rgb(kDefaultPalette[shots[0][0][bar_y * kScreenWidth + bar_x] & 15]);
+    const int at_x = left + (2 * bar_x + 1) * w / (2 * kScreenWidth);
+    const int at_y = top + (2 * bar_y + 1) * h / (2 * kScreenHeight);
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    Capture capture;
+    std::string error;
+    auto drawn = [&] {
+      return x_.Read(window_, capture, error) && capture.width == GetParam().width &&
+             capture.height == GetParam().height && capture.at(at_x, at_y) == bar;
+    };
+    while (!drawn() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(drawn()) << "the window did not show the picture filled at its new size " << error;
   }
-  const int w = 1024, h = 768, left = (GetParam().width - w) / 2, top = 0;
   // The window now covers the host's pointer, so the pictures begin with the first move: the
   // pointer is sent to the window pixel at the middle of the pixel's block.
   for (std::size_t i = 0; i < std::size(moves); ++i) {
