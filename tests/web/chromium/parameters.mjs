@@ -3,7 +3,7 @@ import { describe, test } from 'node:test';
 import fs from 'node:fs';
 import path from 'node:path';
 import { canvasOf, pagePoint, readPng } from '../harness.mjs';
-import { browser, options, waitForShot } from './session.mjs';
+import { browser, download, options, waitForShot } from './session.mjs';
 
 // URL parameters: each good one does what it says, each bad one is ignored with one console line.
 const kParameters = [
@@ -56,19 +56,11 @@ describe('URL parameters', { concurrency: true }, () => {
     await opened.goto(options.url + '?shot-scale=3');
     await opened.waitForFunction(() => globalThis.desk16?.frames > 0, null, { timeout: 60000 });
     await waitForShot(opened, 'desktop', canvasOf);
-    const download = async (id) => {
-      await opened.waitForSelector(`#${id}`, { state: 'attached' });
-      const [file] = await Promise.all([
-        opened.waitForEvent('download'),
-        opened.evaluate((button) => document.getElementById(button).click(), id),
-      ]);
-      return file.path();
-    };
-    const got = readPng(await download('desk16-screenshot'));
+    const got = readPng(await download(opened, 'desk16-screenshot'));
     const want = readPng(path.join(options.shots, 'desktop-x3.png'));
     assert.deepEqual([got.width, got.height], [want.width, want.height]);
     assert.ok(Buffer.compare(got.data, want.data) === 0, 'the screenshot is not the headless shot');
-    const recording = fs.readFileSync(await download('desk16-save-recording'), 'utf8');
+    const recording = fs.readFileSync(await download(opened, 'desk16-save-recording'), 'utf8');
     assert.match(recording, /^shot desk16-\d{8}-\d{6}\.png pointer scale 3$/m);
     await context.close();
   });

@@ -90,3 +90,14 @@ export async function openWithScripts(query, scripts, pageOptions = {}) {
   });
   return { ...opened, fetched };
 }
+
+// The file that the page's button `id` downloads, clicked from the page's script so that the
+// mouse stays where it is over the desktop (the button may be hidden where there is no room).
+export async function download(page, id) {
+  await page.waitForSelector(`#${id}`, { state: 'attached' });
+  const [file] = await Promise.all([
+    page.waitForEvent('download', { timeout: kSettleMs }),
+    page.evaluate((button) => document.getElementById(button).click(), id),
+  ]);
+  return file.path();
+}
