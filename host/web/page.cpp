@@ -7,15 +7,17 @@
 
 #include "platform/video.h"
 
-// The page's own script (page.js) gives the program desk16Page: the canvas, the status the tests
-// read, the loading indicator. The pieces here keep their own state on Module.desk16Page: the
-// canvas's context, the wake-up of a rest in progress, and the message channel that brings a
+// The page's own script (page.js) gives the program desk16Page: the canvas, the one the frames are
+// drawn on (the same canvas, or a canvas of the screen's size that page.js copies from), the
+// status the tests read, the loading indicator. The pieces here keep their own state on
+// Module.desk16Page: the drawn canvas's context, the wake-up of a rest in progress, and the message channel that brings a
 // yield back without a timer.
 // clang-format off
 
 EM_JS(void, OpenJs, (), {
   const canvas = desk16Page.canvas;
-  const page = {canvas : canvas, context : canvas.getContext("2d"), wake : null, resume : null};
+  const context = desk16Page.picture.getContext("2d");
+  const page = {canvas : canvas, context : context, wake : null, resume : null};
   page.channel = new MessageChannel();
   page.channel.port1.onmessage = () => {
     const resume = page.resume;

@@ -94,6 +94,32 @@
   //   shot-scale=N               the Screenshot button and PrintScreen save each pixel as an
   //                              NxN block (1 to 8)
   const shotScale = scaleParameter('shot-scale') ?? 1;
+  //   fill                       the largest size that fits, the shape kept, even where that is
+  //                              no whole scale (ignored with scale=N)
+  // The program draws on a canvas of the screen's size of its own; each frame is copied onto the
+  // shown canvas at the largest whole factor k that fits, pixel by pixel, and the shown canvas is
+  // scaled smoothly from there to the final size: each pixel a sharp block with at most one
+  // blended line of device pixels at its edges. Only what is shown: shots are the program's.
+  let fill = parameters.has('fill');
+  if (fill && fixedScale !== null) {
+    console.warn(`desk16: ignoring fill: scale=${fixedScale} gives the desktop its size`);
+    fill = false;
+  }
+  const picture = fill ? document.createElement('canvas') : canvas;
+  if (fill) {
+    [picture.width, picture.height] = [canvas.width, canvas.height];
+    canvas.style.imageRendering = 'auto';
+  }
+  function showPicture() {
+    const context = canvas.getContext('2d');
+    context.imageSmoothingEnabled = false;
+    context.drawImage(picture, 0, 0, canvas.width, canvas.height);
+  }
+  function enlarge(k) {
+    if (canvas.width === k * picture.width) return;
+    [canvas.width, canvas.height] = [k * picture.width, k * picture.height];
+    showPicture();
+  }
   if (parameters.has('clock')) programArguments.push('--clock', parameters.get('clock'));
   // kiosk: Shutdown and the error report's key start the desktop afresh instead of ending it,
   // and the first press asks for full screen (a page may not take it before a gesture).
@@ -152,12 +178,13 @@
     if (fixedScale !== null) {
       factor = Math.max(1, Math.round(fixedScale * ratio));
     } else {
-      const fits = Math.min(roomX / canvas.width, roomY / canvas.height);
-      factor = fits >= 1 ? Math.floor(fits) : Math.max(1, Math.floor(fits * 8)) / 8;
+      const fits = Math.min(roomX / picture.width, roomY / picture.height);
+      factor = fill ? fits : fits >= 1 ? Math.floor(fits) : Math.max(1, Math.floor(fits * 8)) / 8;
+      if (fill) enlarge(Math.max(1, Math.floor(fits)));
     }
     const margin = (room, size) => Math.max(0, Math.floor((room - size * factor) / 2));
-    canvas.style.transform = `translate(${margin(roomX, canvas.width) / ratio}px, ` +
-                             `${(top + margin(roomY, canvas.height)) / ratio}px) scale(${factor / ratio})`;
+    canvas.style.transform = `translate(${margin(roomX, picture.width) / ratio}px, ` +
+                             `${(top + margin(roomY, picture.height)) / ratio}px) scale(${factor / ratio})`;
   }
   window.addEventListener('resize', fit);
   fit();
@@ -178,8 +205,8 @@
   // The screen pixel under a point of the page.
   function screenPoint(event) {
     const box = canvas.getBoundingClientRect();
-    return [Math.floor((event.clientX - box.left) * canvas.width / box.width),
-            Math.floor((event.clientY - box.top) * canvas.height / box.height)];
+    return [Math.floor((event.clientX - box.left) * picture.width / box.width),
+            Math.floor((event.clientY - box.top) * picture.height / box.height)];
   }
 
   // The keyboard goes to the desktop only after a click or a tap on the canvas; a click anywhere
@@ -443,6 +470,8 @@
 
   globalThis.desk16Page = {
     canvas,
+    // What the program draws on: the canvas, or with fill the canvas of the screen's size.
+    picture,
     status,
     shotScale,
     fail,
@@ -460,6 +489,7 @@
         loading.style.visibility = 'hidden';
         loadCapture();
       }
+      if (fill) showPicture();
       status.frames++;
       status.frameTimes.push(now);
       if (status.frameTimes.length > 256) status.frameTimes.shift();

@@ -57,10 +57,11 @@ export async function screenOf(page) {
   return { width: png.width, height: png.height, data: png.data };
 }
 
-// The canvas's own pixels, 640x480, whatever its size on the page.
+// The canvas's own pixels, 640x480, whatever its size on the page (with ?fill, those of the
+// canvas the program draws on).
 export async function canvasOf(page) {
   const base64 = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
+    const canvas = globalThis.desk16Page?.picture ?? document.getElementById('screen');
     const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
     let text = '';
     for (let i = 0; i < data.length; i += 0x8000) {

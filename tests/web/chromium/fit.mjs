@@ -5,8 +5,9 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { PNG } from 'pngjs';
-import { kHeight, kWidth, openPage } from '../harness.mjs';
-import { browser, kSettleMs, options, waitForShot } from './session.mjs';
+import path from 'node:path';
+import { canvasOf, kHeight, kWidth, openPage, pagePoint, readPng } from '../harness.mjs';
+import { browser, download, kSettleMs, options, waitForShot } from './session.mjs';
 
 // CSS pixels of the screen upright, device pixels a CSS pixel, and the factor expected upright
 // and on its side, worked out by hand from the device pixels each way.
@@ -104,6 +105,119 @@ describe('the desktop fits the screen', { concurrency: true }, () => {
     const { context, page } = await openPage(browser, options.url,
                                              { width: 1100, height: 620, device: { deviceScaleFactor: 1.75 } });
     await expectFit(page, 2);
+    await context.close();
+  });
+});
+
+// With ?fill, the desktop at the largest size that fits its shape, which is seldom a whole
+// factor. Seen on the screen, each desktop pixel is the shot's colour on every device pixel but
+// those at its block's edges, where one blended line may fall (a block 3.2 device pixels wide
+// has one or two inner pixels each way, all compared); the pointer lands on the pixel under it,
+// and a shot is the program's 640x480 picture.
+const kFill = '?fill';
+
+// The desktop pixels whose block, seen on the screen, is not the shot's colour inside its edges
+// (a block with no inner device pixel counts as not).
+function unsharpPixels(screen, at, shot) {
+  const scale = at.width * at.ratio / kWidth;  // device pixels a desktop pixel
+  const left = at.left * at.ratio, top = at.top * at.ratio;
+  const inner = (origin, limit) => {  // each device pixel inside a block: the block's, or -1
+    const of = (device) => Math.floor((device + 0.5 - origin) / scale);
+    return Array.from({ length: limit }, (_, d) =>
+      of(d - 1) === of(d) && of(d) === of(d + 1) && of(d) >= 0 && of(d) < limit ? of(d) : -1);
+  };
+  const columns = inner(left, screen.width), rows = inner(top, screen.height);
+  const sharp = new Uint8Array(kWidth * kHeight).fill(1), seen = new Uint8Array(kWidth * kHeight);
+  for (let dy = 0; dy < screen.height; ++dy) {
+    if (rows[dy] < 0 || rows[dy] >= kHeight) continue;
+    for (let dx = 0; dx < screen.width; ++dx) {
+      if (columns[dx] < 0 || columns[dx] >= kWidth) continue;
+      const pixel = rows[dy] * kWidth + columns[dx];
+      const i = (dy * screen.width + dx) * 4;
+      seen[pixel] = 1;
+      for (let c = 0; c < 3; ++c) if (screen.data[i + c] !== shot.data[pixel * 4 + c]) sharp[pixel] = 0;
+    }
+  }
+  const wrong = [];
+  for (let p = 0; p < kWidth * kHeight; ++p) if (!sharp[p] || !seen[p]) wrong.push(p);
+  return wrong;
+}
+
+// What is wrong with the filled desktop's place: nothing once it fills one way, centred.
+function misfill(at) {
+  const scale = Math.min(at.roomX / kWidth, at.roomY / kHeight) * at.ratio;
+  const device = (css) => css * at.ratio;
+  if (at.zoom !== 1) return `the page is zoomed ${at.zoom}x`;
+  if (Math.abs(device(at.width) - kWidth * scale) > 0.05 ||
+      Math.abs(device(at.height) - kHeight * scale) > 0.05) {
+    return `the canvas is ${device(at.width)}x${device(at.height)} device pixels, not ${scale}x`;
+  }
+  const centred = (start, size, room) => Math.abs(2 * start + size - room) <= 2 / at.ratio;
+  if (!centred(at.left, at.width, at.roomX) || !centred(at.top, at.height, at.roomY)) {
+    return `the canvas at ${at.left},${at.top} is not centred on the ${at.roomX}x${at.roomY} screen`;
+  }
+  return null;
+}
+
+// Waits for the desktop to fill the screen, and for the program's picture and the screen to
+// show the shot `name`, the screen sharp inside each block (`sharp`: false where no block has
+// an inside).
+async function expectFill(page, name, sharp = true) {
+  const deadline = Date.now() + kSettleMs;
+  let at, wrong;
+  while ((wrong = misfill(at = await placement(page))) !== null && Date.now() < deadline) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  assert.equal(wrong, null);
+  await waitForShot(page, name, canvasOf);
+  if (!sharp) return;
+  const shot = readPng(path.join(options.shots, `${name}.png`));
+  for (;;) {
+    const unsharp = unsharpPixels(await shownPage(page), at, shot);
+    if (unsharp.length === 0) return;
+    if (Date.now() > deadline) {
+      const p = unsharp[0];
+      assert.fail(`${unsharp.length} pixels are not sharp blocks of ${name}.png, the first at ` +
+                  `${p % kWidth},${Math.floor(p / kWidth)}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+const shownPage = async (page) => {
+  const png = PNG.sync.read(await page.screenshot());
+  return { width: png.width, height: png.height, data: png.data };
+};
+
+async function moveTo(page, x, y) {
+  const at = await pagePoint(page, x, y);
+  await page.mouse.move(at.x, at.y);
+}
+
+describe('with ?fill, the desktop fills the screen', { concurrency: true }, () => {
+  test('a laptop of 1366x768 at 200 % (3.2 device pixels a pixel), then 1920x1080 (4.5)', async () => {
+    const { context, page } = await openPage(browser, options.url + kFill,
+                                             { width: 1366, height: 768, device: { deviceScaleFactor: 2 } });
+    await expectFill(page, 'desktop');
+    await moveTo(page, 20, 467);
+    await expectFill(page, 'at-run');
+    await turn(page, [1920, 1080]);
+    await expectFill(page, 'at-run');
+    const shot = readPng(await download(page, 'desk16-screenshot'));
+    const want = readPng(path.join(options.shots, 'at-run.png'));
+    assert.deepEqual([shot.width, shot.height], [kWidth, kHeight]);
+    assert.ok(Buffer.compare(shot.data, want.data) === 0, 'the screenshot is not the headless shot');
+    await context.close();
+  });
+
+  // 1.6 device pixels a pixel: a block has no inside to compare, but the pointer still lands.
+  test('a kiosk of 1024x768 at 100 %: the whole screen, the pointer where it is', async () => {
+    const { context, page } = await openPage(browser, options.url + kFill, { width: 1024, height: 768 });
+    await expectFill(page, 'desktop', false);
+    await moveTo(page, 20, 467);
+    await expectFill(page, 'at-run', false);
+    const box = await page.locator('#screen').boundingBox();
+    assert.deepEqual([box.x, box.y, box.width, box.height], [0, 0, 1024, 768]);
     await context.close();
   });
 });

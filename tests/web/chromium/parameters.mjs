@@ -23,6 +23,7 @@ const kParameters = [
   { query: '?clock=%00%1b[2J', warns: /^desk16: ignoring clock=/ },
   { query: '?shot-scale=9', box: [1280, 960], warns: /^desk16: ignoring shot-scale=9: / },
   { query: '?shot-scale=0', warns: /^desk16: ignoring shot-scale=0: / },
+  { query: '?fill&scale=1', box: [640, 480], warns: /^desk16: ignoring fill: scale=1 gives / },
 ];
 
 describe('URL parameters', { concurrency: true }, () => {
