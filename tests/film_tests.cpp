@@ -139,7 +139,9 @@ TEST_F(HeadlessRunTest, APictureShownUnderTwoHundredthsGivesWayToTheNext) {
   ASSERT_LT(merged.frames.size(), every.frames.size()) << "the tour types: its caret is brief";
   for (std::size_t i = 0; i < merged.frames.size(); ++i) {
     SCOPED_TRACE("frame " + std::to_string(i));
-    if (i + 1 < merged.frames.size()) EXPECT_GE(merged.frames[i].delay_cs, host::kShortestShownCs);
+    if (i + 1 < merged.frames.size()) {
+      EXPECT_GE(merged.frames[i].delay_cs, host::kShortestShownCs);
+    }
     const auto begins = std::find(every_starts.begin(), every_starts.end(), merged_starts[i]);
     ASSERT_NE(begins, every_starts.end());
     const auto ends = std::find(every_starts.begin(), every_starts.end(), merged_starts[i + 1]);

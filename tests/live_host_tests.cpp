@@ -361,12 +361,16 @@ TEST_F(LiveHostTest, AKioskStartsAfreshWhenTheDesktopEndsItselfAndEndsByItsWayOu
     Start({.pace = WindowPace(), .kiosk = c.kiosk});
     Get();
     adapter_.out_due = c.way_out;
-    if (c.way_out) EXPECT_TRUE(PollEnds());
+    if (c.way_out) {
+      EXPECT_TRUE(PollEnds());
+    }
     int status = c.status;
     std::string why;
     EXPECT_EQ(live_->StartAfresh(status, why), c.afresh);
     EXPECT_EQ(status, c.status_after);
-    if (c.afresh) EXPECT_EQ(why, c.why);
+    if (c.afresh) {
+      EXPECT_EQ(why, c.why);
+    }
   }
 }
 

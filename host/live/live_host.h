@@ -72,8 +72,8 @@ struct LivePace {
 
 struct LiveOptions {
   // The clock's start (nothing: the local time); it runs on from when the host is made.
-  std::optional<platform::ClockReading> clock;
-  LivePace pace;
+  std::optional<platform::ClockReading> clock{};
+  LivePace pace{};
   // Told of every input and frame, to measure the latency (--stats); nullptr: nothing measured.
   InputWatch* latency = nullptr;
   // Shutdown and the error report's key start the desktop afresh.
@@ -81,10 +81,10 @@ struct LiveOptions {
   // With no input for this long the desktop starts afresh (or the demo plays); 0: never.
   std::chrono::milliseconds idle_reset{0};
   // The script played in the first run before the desktop goes on live (nullptr: none).
-  std::unique_ptr<Player> play;
+  std::unique_ptr<Player> play{};
   // The attract demo, a fresh player for each time it plays while no one uses the desktop
   // (empty: none).
-  std::function<std::unique_ptr<Player>()> demo;
+  std::function<std::unique_ptr<Player>()> demo{};
 };
 
 // The screen as the last poll saw it. The desktop may draw the same picture again on every pass

@@ -42,12 +42,12 @@ class NullAdapter : public host::LiveAdapter {
     return true;
   }
   bool Rest(int timeout_ms) override {
-    const std::optional<int> event = on_rest ? on_rest(timeout_ms) : std::nullopt;
+    const int event = on_rest ? on_rest(timeout_ms).value_or(-1) : -1;  // -1: none came
     std::string entry = "rest " + std::to_string(timeout_ms);
-    if (event) entry += ": event after " + std::to_string(*event);
+    if (event >= 0) entry += ": event after " + std::to_string(event);
     log.push_back(entry);
-    Pass(event ? *event : timeout_ms);
-    return event.has_value();
+    Pass(event >= 0 ? event : timeout_ms);
+    return event >= 0;
   }
   Clock::time_point Now() const override { return now; }
   void Yield() override { log.push_back("turn"); }

@@ -47,8 +47,9 @@ TEST(CheckedLinkTest, AnEntryThatMatchesNothingFailsTheLinkAndLeavesNoProgram) {
     std::ifstream err("err.txt");
     const std::string said((std::istreambuf_iterator<char>(err)), {});
     EXPECT_NE(said.find(link.says), std::string::npos) << link.what << ": the link's own words";
-    if (link.status == 1)
+    if (link.status == 1) {
       EXPECT_NE(said.find("desk16: the ASYNCIFY remove-list"), std::string::npos) << link.what;
+    }
   }
 }
 
