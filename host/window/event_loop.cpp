@@ -182,8 +182,9 @@ void SdlHost::RestoreRemembered(const RememberedWindow& kept, SDL_Rect& place, U
   place.w = scaled ? kScreenWidth * scale : std::max(kept.width, kScreenWidth);
   place.h = scaled ? kScreenHeight * scale : std::max(kept.height, kScreenHeight);
   if (!scaled && FitRemembered(kept, UsableAreas(options_.display)) == RememberedFit::kWhole) {
-    place.x = kept.x;
-    place.y = kept.y;
+    const bool client = NewWindowPlacedByClientArea();
+    place.x = kept.x + (client ? kept.frame.left : 0);
+    place.y = kept.y + (client ? kept.frame.top : 0);
   }
   if (kept.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 }

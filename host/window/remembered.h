@@ -50,6 +50,11 @@ RememberedFit FitRemembered(const RememberedWindow& window,
 // names a place for it.
 std::filesystem::path RememberedWindowFile();
 
+// Whether a new window asked for at (x, y) has its client area there (Windows) rather than its
+// frame's corner (X, where the window manager puts the frame there): the remembered place is
+// the frame's corner, so on Windows the frame is added back as it is restored.
+bool NewWindowPlacedByClientArea();
+
 // The window kept in `file`. Nothing when there is none; nothing with `problem` set (one line
 // saying what is wrong) when the file cannot be read or makes no sense.
 std::optional<RememberedWindow> ReadRememberedWindow(const std::filesystem::path& file,

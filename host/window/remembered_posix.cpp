@@ -1,4 +1,5 @@
-// Where the remembered window is kept on POSIX systems (remembered.h).
+// Where the remembered window is kept on POSIX systems, and how a new window is placed
+// (remembered.h).
 #include <cstdlib>
 
 #include "host/window/remembered.h"
@@ -14,5 +15,7 @@ std::filesystem::path RememberedWindowFile() {
   }
   return {};
 }
+
+bool NewWindowPlacedByClientArea() { return false; }
 
 }  // namespace host

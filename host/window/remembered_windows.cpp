@@ -1,5 +1,6 @@
 // Where the remembered window is kept on Windows (remembered.h): %LOCALAPPDATA%\Desk16\window,
-// the local application data known folder (state that belongs to this machine, not roaming).
+// the local application data known folder (state that belongs to this machine, not roaming); and
+// a new window is placed by its client area.
 #include <shlobj.h>
 #include <windows.h>
 
@@ -16,5 +17,7 @@ std::filesystem::path RememberedWindowFile() {
   CoTaskMemFree(found);
   return file;
 }
+
+bool NewWindowPlacedByClientArea() { return true; }
 
 }  // namespace host
