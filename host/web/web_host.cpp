@@ -155,7 +155,9 @@ void WebHost::Capture() {
     const std::vector<std::uint8_t> shot = FrameNow(true);
     const int scale = capture::ShotScale();
     capture::DownloadScreenshot(name, shot.data(), scale);
-    if (recorder_) recorder_->Shot(name, scale);
+    // The recording and the screenshot download into one folder: like the window's, the
+    // recording names the replay's own file beside the download, never the download itself.
+    if (recorder_) recorder_->Shot(ReplayShotName(name, "."), scale);
   }
   if (!recorder_) {
     if ((wanted & capture::kRecordingWanted) != 0) {

@@ -3,7 +3,7 @@
 // unless a group says its tests run at once.
 //
 //   node browser-test.mjs --url URL --shots DIR [--single-file desk16.html] [--page-dir DIR]
-//                         [--chromium PATH] [--out DIR]
+//                         [--chromium PATH] [--out DIR] [--desk16 PATH --data DIR]
 import './chromium/session.mjs';
 import './chromium/tour.mjs';
 import './chromium/loading.mjs';

@@ -62,7 +62,7 @@ describe('URL parameters', { concurrency: true }, () => {
     assert.deepEqual([got.width, got.height], [want.width, want.height]);
     assert.ok(Buffer.compare(got.data, want.data) === 0, 'the screenshot is not the headless shot');
     const recording = fs.readFileSync(await download(opened, 'desk16-save-recording'), 'utf8');
-    assert.match(recording, /^shot desk16-\d{8}-\d{6}\.png pointer scale 3$/m);
+    assert.match(recording, /^shot desk16-\d{8}-\d{6}\.replay\.png pointer scale 3$/m);
     await context.close();
   });
 

@@ -3,6 +3,7 @@
 // the page with the headless shots. Imported first by each file, so that a file also runs alone:
 //
 //   node chromium/phone.mjs --url URL --shots DIR [--chromium PATH] [--out DIR]
+//                           [--desk16 PATH --data DIR]
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -16,6 +17,9 @@ export const { values: options } = parseArgs({
     chromium: { type: 'string' },
     'single-file': { type: 'string' },
     'page-dir': { type: 'string' },
+    // desk16 and its data directory, to replay what the page recorded.
+    desk16: { type: 'string' },
+    data: { type: 'string' },
     out: { type: 'string', default: process.cwd() },
   },
 });
@@ -54,13 +58,13 @@ export async function waitForShot(on, name, read) {
 }
 
 // Steps that each build on the one before: once one fails, the rest are skipped. Each call
-// gives a chain of its own.
+// gives a chain of its own; a step's body is given its test's context.
 export function chainOfSteps() {
   let failed = false;
   return (name, body) => test(name, async (t) => {
     if (failed) return t.skip('an earlier step failed');
     try {
-      await body();
+      await body(t);
     } catch (error) {
       failed = true;
       throw error;

@@ -3,7 +3,9 @@
 // canvas within a display refresh, the capture's buttons, the end message and its button, the
 // error report (error.script), and a large icon file.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { before, describe } from 'node:test';
 import { kHeight, kWidth, openPage, pagePoint, readPng, screenOf } from '../harness.mjs';
@@ -126,8 +128,10 @@ describe('the tour', () => {
     return { name: file.suggestedFilename(), path: await file.path() };
   }
 
+  let screenshot, saved;  // the Screenshot button's download; Save recording's, and its shot line
+
   step('the Screenshot button downloads the picture a shot with the pointer writes', async () => {
-    const shot = await download('desk16-screenshot');
+    const shot = screenshot = await download('desk16-screenshot');
     assert.match(shot.name, /^desk16-\d{8}-\d{6}\.png$/);
     const got = readPng(shot.path), want = readPng(path.join(options.shots, 'date.png'));
     assert.deepEqual([got.width, got.height], [kWidth, kHeight]);
@@ -145,10 +149,33 @@ describe('the tour', () => {
                         'move 580 467']) {
       assert.ok(lines.includes(line), `no "${line}" in the recording`);
     }
-    assert.ok(lines.some((line) => /^shot desk16-\d{8}-\d{6}\.png pointer$/.test(line)),
-              'the screenshot is not in the recording');
+    const replayName = screenshot.name.replace(/\.png$/, '.replay.png');
+    assert.ok(lines.includes(`shot ${replayName} pointer`), 'the screenshot is not in the recording');
     assert.match(lines.at(-1), /^shot desk16-\d{8}-\d{6}\.last\.png pointer$/);
     await expectScreen('date');
+    saved = { recording, replayName };
+  });
+
+  // Replayed in the folder the browser downloaded both into, the recording writes the same
+  // picture again beside the screenshot, and leaves the screenshot as it was.
+  step('the recording replayed beside the screenshot writes its own picture, not over it', async (t) => {
+    if (!options.desk16) return t.skip('no --desk16 PATH --data DIR to replay it with');
+    const { recording, replayName } = saved;
+    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'desk16-downloads-'));
+    try {
+      for (const file of [screenshot, recording]) {
+        fs.copyFileSync(file.path, path.join(downloads, file.name));
+      }
+      const replay = spawnSync(options.desk16, ['--headless', '--data', options.data, recording.name],
+                               { cwd: downloads, encoding: 'utf8', timeout: 120000 });
+      assert.equal(replay.status, 0, replay.stderr);
+      const mine = fs.readFileSync(path.join(downloads, screenshot.name));
+      assert.ok(mine.equals(fs.readFileSync(screenshot.path)), 'the replay wrote over the screenshot');
+      const again = readPng(path.join(downloads, replayName)), shot = readPng(screenshot.path);
+      assert.ok(Buffer.compare(again.data, shot.data) === 0, 'the replay drew another picture');
+    } finally {
+      fs.rmSync(downloads, { recursive: true, force: true });
+    }
   });
 
   step('Shutdown ends the system with the end message', async () => {
