@@ -20,6 +20,7 @@
 #include "shell/taskbar_clock.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/machine_fixture.h"
+#include "tests/support/picture.h"
 
 namespace {
 
@@ -628,6 +629,36 @@ TEST_F(CommandLineTest, ARecordingsShotsLandBesideItAnOrdinaryScriptsWhereDesk16
     EXPECT_TRUE(fs::exists(dir_.path() / c.shot));
     EXPECT_FALSE(fs::exists(dir_.path() / c.not_shot));
     EXPECT_TRUE(fs::exists(film));
+  }
+}
+
+// A recording made before recordings named their replays' own files named the person's
+// screenshot by its absolute name: replayed, it writes beside that file, never over it, and its
+// closing shot as named. An ordinary script writes what it names.
+TEST_F(CommandLineTest, AnOlderRecordingsReplayWritesBesideThePersonsScreenshot) {
+  const fs::path mine = dir_.path() / "Pictures" / "desk16-1.png";
+  const fs::path beside = dir_.path() / "Pictures" / "desk16-1.replay.png";
+  const fs::path last = dir_.path() / "old.last.png";
+  const struct {
+    const char* first_line;
+    bool kept;  // the person's screenshot left as it was
+  } cases[] = {
+      {"# desk16 recording: made in a test\n", true},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first_line);
+    fs::remove_all(dir_.path() / "Pictures");
+    fs::create_directories(dir_.path() / "Pictures");
+    fs::remove(last);
+    WritePicture(mine, Screen(640 * 480, 1));  // the person's own: all blue
+    dir_.Write("old.script", std::string(c.first_line) + "wait 5\nshot " + mine.string() +
+                                 " pointer\nwait 5\nshot " + last.string() + " pointer\n");
+    Outcome outcome = Desk16("--headless --data '" + DataDir() + "' old.script");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(ReadShot(mine) == Screen(640 * 480, 1), c.kept);
+    EXPECT_EQ(fs::exists(beside), c.kept);
+    EXPECT_TRUE(fs::exists(last));
   }
 }
 

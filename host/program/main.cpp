@@ -159,6 +159,7 @@ int Prepare(const host::Options& options, Made& made, const char* argv0) {
       return status;
     }
     made.session.script_dir = made.session.started_in;
+    made.session.script_recorded = recorded;
     // A recording's relative names are its own folder's, so that it replays wherever it moved.
     if (recorded && *options.script != "-") {
       made.session.script_dir = host::FromStart(*options.script, made.session.started_in)

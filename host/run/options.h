@@ -69,6 +69,8 @@ struct Session {
   // shots move with it), else where desk16 was started. The film named on the command line
   // stays under started_in.
   std::filesystem::path script_dir = ".";
+  // Whether the headless script is a recording (its first line the recording's mark).
+  bool script_recorded = false;
   // The files the command line asked for, put in their names once the run has started
   // (host/files/run_files.h).
   RunFiles* run_files = nullptr;

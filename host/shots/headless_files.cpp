@@ -54,6 +54,16 @@ void RemoveStalePictures(const std::filesystem::path& expected) {
   }
 }
 
+// Where a recording's replay writes the shot it names `file`. A recording names the replay's own
+// file relative to its folder, and the picture of its end `.last.png`: those as named. One made
+// before recordings named their replays' files named the person's screenshot by its absolute
+// name: its replay writes beside it, `.replay` before the extension, never over it.
+std::filesystem::path ReplayedShot(const std::filesystem::path& file) {
+  const std::string stem = file.stem().string();
+  if (file.is_relative() || stem.ends_with(".replay") || stem.ends_with(".last")) return file;
+  return file.parent_path() / (stem + ".replay" + file.extension().string());
+}
+
 }  // namespace
 
 const HeadlessHost::FileSteps HeadlessHost::kFileSteps = {
@@ -83,7 +93,8 @@ bool HeadlessHost::Write(const std::filesystem::path& file,
 }
 
 bool HeadlessHost::Shoot(const ShotStep& shot) {
-  return Write(shot.file, FrameNow(shot.pointer), shot.scale);
+  const std::filesystem::path& file = options_.replaying ? ReplayedShot(shot.file) : shot.file;
+  return Write(file, FrameNow(shot.pointer), shot.scale);
 }
 
 // Compares the screen with the expected file; on a mismatch writes FILE.actual.png and
@@ -311,6 +322,7 @@ int RunHeadless(Script script, const Options& options, const Session& session, s
   headless.speech_file = session.speech_file;
   headless.run_files = session.run_files;
   headless.film_base = session.started_in;
+  headless.replaying = session.script_recorded;
   return RunHeadlessScript(std::move(script), err, session.script_dir, headless);
 }
 
