@@ -129,6 +129,7 @@ endforeach()
 # the program and the tests share (Module, FS, HEAPU8, desk16Page...) kept as they are. Its
 # modules are Debian's, which a node other than Debian's finds only through NODE_PATH.
 find_program(DESK16_TERSER terser REQUIRED)
+find_program(DESK16_NODE NAMES node nodejs REQUIRED)
 set(TERSER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${DESK16_TERSER})
 # The glue is one script of top-level names, which no other script uses but Module (the page
 # sets it, the glue reads it) and FS (the program's file system, which the browser tests reach):
@@ -142,8 +143,8 @@ set(GLUE_TERSER_OPTIONS --compress passes=2 --toplevel --mangle reserved=[Module
 find_program(DESK16_WASM_OPT wasm-opt REQUIRED)
 set(PAGE_WASM_OPT_PASSES -Oz -ocimfs=100 --converge --mvp-features)
 
-# desk16_page_program(TARGET NAME DIR SHOW [LINK_OPTIONS...]): DIR/NAME.js and its program,
-# with the script runner (SHOW desk16_web_show) or without it (desk16_web_no_show).
+# desk16_page_program(TARGET NAME DIR SHOW): DIR/NAME.js and its program, DIR/NAME.wasm, with
+# the script runner (SHOW desk16_web_show) or without it (desk16_web_no_show).
 function(desk16_page_program target name dir show)
   add_executable(${target})
   target_link_libraries(${target} PRIVATE desk16_web_host ${show})
@@ -152,20 +153,17 @@ function(desk16_page_program target name dir show)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name} SUFFIX ".js"
                         RUNTIME_OUTPUT_DIRECTORY ${dir}
                         RULE_LAUNCH_LINK ${CMAKE_SOURCE_DIR}/host/web/checked-link)
-  target_link_options(${target} PRIVATE ${PAGE_LINK_OPTIONS} ${ARGN})
+  target_link_options(${target} PRIVATE ${PAGE_LINK_OPTIONS})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ICON_FILES})
   add_custom_command(TARGET ${target} POST_BUILD
                      COMMAND ${TERSER} ${dir}/${name}.js ${GLUE_TERSER_OPTIONS} -o ${dir}/${name}.js
                      VERBATIM)
   # The program optimised once more after the link, its ASYNCIFY instrumentation in place:
-  # some 0.8 KB less gzipped. A program made one file with its glue has no .wasm of its own,
-  # and is left as emcc makes it.
-  if(NOT "-sSINGLE_FILE=1" IN_LIST ARGN)
-    add_custom_command(TARGET ${target} POST_BUILD
-                       COMMAND ${DESK16_WASM_OPT} ${dir}/${name}.wasm ${PAGE_WASM_OPT_PASSES}
-                               -o ${dir}/${name}.wasm
-                       VERBATIM)
-  endif()
+  # some 0.8 KB less gzipped.
+  add_custom_command(TARGET ${target} POST_BUILD
+                     COMMAND ${DESK16_WASM_OPT} ${dir}/${name}.wasm ${PAGE_WASM_OPT_PASSES}
+                             -o ${dir}/${name}.wasm
+                     VERBATIM)
 endfunction()
 
 # The page loads one of two programs, by its URL (page.js): desk16.js, all that the page needs
@@ -174,26 +172,25 @@ endfunction()
 desk16_page_program(desk16 desk16 ${PAGE_DIR} desk16_web_no_show)
 desk16_page_program(desk16_play desk16-play ${PAGE_DIR} desk16_web_show)
 
-# The page as one file, single/desk16.html: the page's script and the program that shows
-# scripts too (with the icon files) inside it, so that it runs opened from a file, where a page
-# may fetch nothing.
-desk16_page_program(desk16_single_program desk16 ${CMAKE_BINARY_DIR}/single-program
-                    desk16_web_show -sSINGLE_FILE=1)
+# The page as one file, single/desk16.html: the page as it is fetched (index.html minified, its
+# scripts) and the page's first program (desk16.wasm with the icon files, and its script) inside
+# it, so that it runs opened from a file, where a page may fetch nothing. Such a page has no site
+# to fetch a script to show from, so the program with the script runner stays out.
 add_custom_command(
   OUTPUT ${SINGLE_DIR}/desk16.html
-  COMMAND ${CMAKE_COMMAND} -DINDEX=${CMAKE_SOURCE_DIR}/host/web/index.html
-          -DPAGE_SCRIPT=${PAGE_DIR}/page.js -DCAPTURE_SCRIPT=${PAGE_DIR}/capture.js
-          -DPROGRAM=${CMAKE_BINARY_DIR}/single-program/desk16.js -DOUT=${SINGLE_DIR}/desk16.html
-          -P ${CMAKE_SOURCE_DIR}/host/web/single_file.cmake
-  DEPENDS desk16_single_program ${CMAKE_SOURCE_DIR}/host/web/index.html ${PAGE_DIR}/page.js
-          ${PAGE_DIR}/capture.js ${CMAKE_SOURCE_DIR}/host/web/single_file.cmake
-  COMMENT "Building the page as one file, ${SINGLE_DIR}/desk16.html")
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SINGLE_DIR}
+  COMMAND ${DESK16_NODE} ${CMAKE_SOURCE_DIR}/host/web/single_file.mjs
+          ${PAGE_DIR}/index.html ${PAGE_DIR}/page.js ${PAGE_DIR}/desk16.js
+          ${PAGE_DIR}/desk16.wasm ${PAGE_DIR}/capture.js ${SINGLE_DIR}/desk16.html
+  DEPENDS desk16 ${PAGE_DIR}/index.html ${PAGE_DIR}/page.js
+          ${PAGE_DIR}/capture.js ${CMAKE_SOURCE_DIR}/host/web/single_file.mjs
+  COMMENT "Building the page as one file, ${SINGLE_DIR}/desk16.html"
+  VERBATIM)
 add_custom_target(desk16_single_file ALL DEPENDS ${SINGLE_DIR}/desk16.html)
 
 foreach(page_file manifest.webmanifest sw.js)
   configure_file(${CMAKE_SOURCE_DIR}/host/web/${page_file} ${PAGE_DIR}/${page_file} COPYONLY)
 endforeach()
-find_program(DESK16_NODE NAMES node nodejs REQUIRED)
 # The page as it is fetched: its style sheet and spaces minified (some 0.4 KB less gzipped).
 add_custom_command(
   OUTPUT ${PAGE_DIR}/index.html

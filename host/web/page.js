@@ -573,12 +573,13 @@
   // The program, fetched by hand so that a missing or damaged one says what is wrong with it;
   // its fetch begins at once, beside its script's, and it is compiled as it arrives (from its
   // bytes where the server does not name it a program). A page built as one file carries the
-  // program inside its script instead.
+  // program inside it instead (host/web/single_file.mjs).
   function compileProgram() {
     const file = programName + '.wasm';
     const damaged = (error) => {
       throw new Error(file + ' is damaged (' + error.message + ')');
     };
+    if (globalThis.desk16SingleFile) return desk16SingleFile.compile().catch(damaged);
     return fetch(file, { credentials: 'same-origin' })
       .then((response) => {
         if (!response.ok) {
@@ -627,10 +628,11 @@
       fail('stopped', what);
     },
   };
+  const compiled = compileProgram();
+  compiled.catch(() => {});  // said once the program's script asks for it
+  Module.instantiateWasm = (imports, receive) => instantiateWasm(compiled, imports, receive);
+  // A page built as one file runs the program's script next, from inside it.
   if (!globalThis.desk16SingleFile) {
-    const compiled = compileProgram();
-    compiled.catch(() => {});  // said once the program's script asks for it
-    Module.instantiateWasm = (imports, receive) => instantiateWasm(compiled, imports, receive);
     const script = document.createElement('script');
     script.src = programName + '.js';
     script.onerror = () => desk16Page.loadFailed(script.src.replace(/.*\//, ''));
