@@ -5,6 +5,7 @@
 // bits so that they may be passed so), so that its id can never be taken by another process.
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -41,6 +42,17 @@ void AppendWord(std::wstring& line, const std::wstring& word) {
   line += L'"';
 }
 
+// The program's own name as Windows is to find it: a relative path is taken from where desk16
+// started, as on POSIX (Windows would take it from desk16's current directory, its data
+// directory); a bare name is searched for as Windows searches.
+std::wstring ProgramName(const std::string& word, const std::filesystem::path& from) {
+  std::filesystem::path name(host::system::Wide(word));
+  if (name.is_relative() && name.has_parent_path() && !from.empty()) {
+    name = (from / name).lexically_normal();
+  }
+  return name.wstring();
+}
+
 HANDLE Job() {
   static HANDLE job = CreateJobObjectW(nullptr, nullptr);
   return job;
@@ -65,7 +77,10 @@ int Launcher::ended_fd() const { return -1; }
 
 std::string Launcher::Start(const Program& program) {
   std::wstring line;
-  for (const std::string& word : program.command) AppendWord(line, host::system::Wide(word));
+  AppendWord(line, ProgramName(program.command[0], working_dir_));
+  for (std::size_t i = 1; i < program.command.size(); ++i) {
+    AppendWord(line, host::system::Wide(program.command[i]));
+  }
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
   HANDLE nothing = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
                                OPEN_EXISTING, 0, nullptr);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,7 +25,12 @@ class ProgramsWindowTest : public RealWindowTest {
   void SetUp() override {
     RealWindowTest::SetUp();
     if (IsSkipped()) return;
-    // mark NAME ARGS...: ARGS, one a line, in ran-NAME (written whole), then the end.
+    // mark NAME ARGS...: ARGS, one a line, in ran-NAME (written whole), then the end. The
+    // Windows build under wine starts the same program built for Windows (tests/cross/mark.c).
+    if (const char* windows_mark = std::getenv("DESK16_TEST_MARK_EXE")) {
+      fs::copy_file(windows_mark, dir_.path() / "mark.exe");
+      return;
+    }
     dir_.Write("mark",
                "#!/bin/sh\nn=$1; shift\nprintf '%s\\n' \"$@\" > \"ran-$n.new\" && "
                "mv \"ran-$n.new\" \"ran-$n\"\n");
