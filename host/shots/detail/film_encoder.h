@@ -16,19 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include "host/frame/frame.h"
+#include "host/shots/gif_frame.h"
 
 struct GifFileType;
 
 namespace host {
-
-// One frame of a film: the box of the screen it repaints, its pixels (the box's rows, top to
-// bottom), and how long it stands, in hundredths of a second.
-struct FilmFrame {
-  Box box;
-  int delay_cs = 0;
-  std::vector<std::uint8_t> pixels;
-};
 
 // One giflib encoder: the film's header once, then any frame's block, each into a string.
 class GifBlocks {
