@@ -11,22 +11,21 @@
 
 namespace host {
 
-GifBlocks::~GifBlocks() {
-  if (gif_ == nullptr) return;
-  int ignored = 0;
-  EGifCloseFile(gif_, &ignored);  // its trailer goes to out_, which nobody reads
-}
+namespace {
 
-int GifBlocks::Collect(GifFileType* gif, const unsigned char* bytes, int length) {
-  auto* blocks = static_cast<GifBlocks*>(gif->UserData);
-  blocks->out_.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+int Collect(GifFileType* gif, const GifByteType* bytes, int length) {
+  static_cast<std::string*>(gif->UserData)
+      ->append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
   return length;
 }
 
-bool GifBlocks::Open(std::string& header, std::string& error) {
+}  // namespace
+
+bool GifHeader(std::string& header, std::string& error) {
+  std::string out;
   int code = 0;
-  gif_ = EGifOpen(this, Collect, &code);
-  if (gif_ == nullptr) {
+  GifFileType* gif = EGifOpen(&out, Collect, &code);
+  if (gif == nullptr) {
     error = GifErrorString(code);
     return false;
   }
@@ -36,48 +35,22 @@ bool GifBlocks::Open(std::string& header, std::string& error) {
     colours[i] = {c.r, c.g, c.b};
   }
   ColorMapObject* map = GifMakeMapObject(16, colours.data());
-  EGifSetGifVersion(gif_, true);
-  bool ok = map != nullptr && EGifPutScreenDesc(gif_, platform::kScreenWidth,
+  EGifSetGifVersion(gif, true);
+  bool ok = map != nullptr && EGifPutScreenDesc(gif, platform::kScreenWidth,
                                                 platform::kScreenHeight, 4, 0, map) == GIF_OK;
   GifFreeMapObject(map);
   // Played in a loop, as a film on a page is expected to be.
   const unsigned char loop[3] = {1, 0, 0};
-  ok = ok && EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-       EGifPutExtensionBlock(gif_, 11, "NETSCAPE2.0") == GIF_OK &&
-       EGifPutExtensionBlock(gif_, 3, loop) == GIF_OK && EGifPutExtensionTrailer(gif_) == GIF_OK;
-  return Take(ok, header, error);
-}
-
-bool GifBlocks::Take(bool ok, std::string& bytes, std::string& error) {
-  if (!ok) {
-    error = GifErrorString(gif_->Error);
-    return false;
+  ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+       EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") == GIF_OK &&
+       EGifPutExtensionBlock(gif, 3, loop) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
+  if (ok) {
+    header = out;
+  } else {
+    error = GifErrorString(gif->Error);
   }
-  bytes = std::move(out_);
-  out_.clear();
-  return true;
-}
-
-bool GifBlocks::Frame(const FilmFrame& frame, std::string& block, std::string& error) {
-  const Box& box = frame.box;
-  const int width = box.right - box.left;
-  GraphicsControlBlock control{};
-  control.DisposalMode = DISPOSE_DO_NOT;
-  control.UserInputFlag = false;
-  control.DelayTime = frame.delay_cs;
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
-  GifByteType extension[4];
-  EGifGCBToExtension(&control, extension);
-  out_.clear();
-  bool ok = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
-            EGifPutImageDesc(gif_, box.left, box.top, width, box.bottom - box.top, false,
-                             nullptr) == GIF_OK;
-  const std::uint8_t* row = frame.pixels.data();
-  for (int y = box.top; ok && y < box.bottom; ++y, row += width) {
-    // giflib takes the line as writable, though it only reads it.
-    ok = EGifPutLine(gif_, const_cast<GifPixelType*>(row), width) == GIF_OK;
-  }
-  return Take(ok, block, error);
+  EGifCloseFile(gif, &code);  // its trailer goes to `out`, after the header was taken
+  return ok;
 }
 
 FilmEncoder::FilmEncoder(int threads, Writer writer)
@@ -92,18 +65,16 @@ int FilmEncoder::DefaultThreads() {
 
 // Every thread has an encoder of its own; where no thread can be started, the caller's encodes.
 bool FilmEncoder::Start(std::string& header, std::string& error) {
-  here_ = std::make_unique<GifBlocks>();
-  if (!here_->Open(header, error)) return false;
+  if (!GifHeader(header, error)) return false;
+  here_ = std::make_unique<GifFrameEncoder>();
   for (int i = 0; i < threads_; ++i) {
-    auto blocks = std::make_unique<GifBlocks>();
-    std::string ignored;
-    if (!blocks->Open(ignored, error)) return false;
+    auto encoder = std::make_unique<GifFrameEncoder>();
     try {
-      workers_.emplace_back(&FilmEncoder::Work, this, blocks.get());
+      workers_.emplace_back(&FilmEncoder::Work, this, encoder.get());
     } catch (const std::system_error&) {
       break;
     }
-    blocks_.push_back(std::move(blocks));
+    encoders_.push_back(std::move(encoder));
   }
   threads_ = static_cast<int>(workers_.size());
   return true;
@@ -120,7 +91,8 @@ void FilmEncoder::Encode(FilmFrame frame) {
   if (threads_ == 0) {
     if (failed_ || here_ == nullptr) return;
     std::string block, why;
-    if (!here_->Frame(frame, block, why) || !writer_(block, why)) {
+    here_->Frame(frame, block);
+    if (!writer_(block, why)) {
       Fail(why);
       return;
     }
@@ -140,7 +112,7 @@ void FilmEncoder::Encode(FilmFrame frame) {
 
 // A thread takes the oldest frame nobody has taken, encodes it without the lock, and then
 // writes every block that is next in the film's order.
-void FilmEncoder::Work(GifBlocks* blocks) {
+void FilmEncoder::Work(GifFrameEncoder* encoder) {
   std::unique_lock lock(mutex_);
   for (;;) {
     Job* job = nullptr;
@@ -160,11 +132,9 @@ void FilmEncoder::Work(GifBlocks* blocks) {
     --untaken_;
     const bool skip = failed_;
     lock.unlock();
-    std::string why;
-    const bool encoded = skip || blocks->Frame(job->frame, job->block, why);
+    if (!skip) encoder->Frame(job->frame, job->block);
     job->frame.pixels = {};
     lock.lock();
-    if (!encoded) Fail(why);
     job->done = true;
     WriteReady(lock);
   }

@@ -1,4 +1,4 @@
-// A film's frames turned into GIF image blocks (giflib's LZW, the slow part of filming) and
+// A film's frames turned into GIF blocks (host/shots/gif_frame.h, the slow part of filming) and
 // handed on in order. With threads, the blocks are encoded by a few threads of their own while
 // the desktop goes on, each frame on its own (a GIF frame's LZW starts afresh), so the blocks are
 // the very bytes one encoder on the caller's thread writes; without, each frame is encoded and
@@ -18,29 +18,11 @@
 
 #include "host/shots/gif_frame.h"
 
-struct GifFileType;
-
 namespace host {
 
-// One giflib encoder: the film's header once, then any frame's block, each into a string.
-class GifBlocks {
- public:
-  GifBlocks() = default;
-  ~GifBlocks();
-  GifBlocks(const GifBlocks&) = delete;
-  GifBlocks& operator=(const GifBlocks&) = delete;
-
-  // The GIF's header: signature, the 640x480 screen with the desktop's palette, played in a loop.
-  bool Open(std::string& header, std::string& error);
-  bool Frame(const FilmFrame& frame, std::string& block, std::string& error);
-
- private:
-  static int Collect(GifFileType* gif, const unsigned char* bytes, int length);
-  // What giflib wrote since the last call, into `bytes`; or, when `ok` is false, its error.
-  bool Take(bool ok, std::string& bytes, std::string& error);
-  GifFileType* gif_ = nullptr;
-  std::string out_;
-};
+// The GIF's header, written by giflib: signature, the 640x480 screen with the desktop's palette,
+// played in a loop. False with giflib's reason.
+bool GifHeader(std::string& header, std::string& error);
 
 class FilmEncoder {
  public:
@@ -76,14 +58,14 @@ class FilmEncoder {
     std::string block;
     bool taken = false, done = false;
   };
-  void Work(GifBlocks* blocks);
+  void Work(GifFrameEncoder* encoder);
   void WriteReady(std::unique_lock<std::mutex>& lock);
   void Fail(const std::string& why);
 
   int threads_;
   Writer writer_;
-  std::unique_ptr<GifBlocks> here_;  // with no threads
-  std::vector<std::unique_ptr<GifBlocks>> blocks_;
+  std::unique_ptr<GifFrameEncoder> here_;  // with no threads
+  std::vector<std::unique_ptr<GifFrameEncoder>> encoders_;
   std::vector<std::thread> workers_;
   mutable std::mutex mutex_;
   std::condition_variable work_, room_;
