@@ -9,45 +9,28 @@
 
 namespace {
 
+// The Win32 failures that stand for an errno of their own; any other is EIO.
+struct ErrnoFor {
+  DWORD error;
+  int number;
+};
+constexpr ErrnoFor kErrnos[] = {
+    {ERROR_FILE_NOT_FOUND, ENOENT},     {ERROR_PATH_NOT_FOUND, ENOENT},
+    {ERROR_INVALID_NAME, ENOENT},       {ERROR_BAD_PATHNAME, ENOENT},
+    {ERROR_DIRECTORY, ENOENT},          {ERROR_ACCESS_DENIED, EACCES},
+    {ERROR_SHARING_VIOLATION, EACCES},  {ERROR_LOCK_VIOLATION, EACCES},
+    {ERROR_WRITE_PROTECT, EACCES},      {ERROR_ALREADY_EXISTS, EEXIST},
+    {ERROR_FILE_EXISTS, EEXIST},        {ERROR_DISK_FULL, ENOSPC},
+    {ERROR_HANDLE_DISK_FULL, ENOSPC},   {ERROR_NOT_ENOUGH_MEMORY, ENOMEM},
+    {ERROR_OUTOFMEMORY, ENOMEM},        {ERROR_TOO_MANY_OPEN_FILES, EMFILE},
+    {ERROR_CANT_RESOLVE_FILENAME, ELOOP},
+};
+
 // errno for the last Win32 failure.
 int Fail(DWORD error = GetLastError()) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-      errno = ENOENT;
-      break;
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_DIRECTORY:
-      errno = ENOENT;
-      break;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_WRITE_PROTECT:
-      errno = EACCES;
-      break;
-    case ERROR_ALREADY_EXISTS:
-    case ERROR_FILE_EXISTS:
-      errno = EEXIST;
-      break;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      errno = ENOSPC;
-      break;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-      errno = ENOMEM;
-      break;
-    case ERROR_TOO_MANY_OPEN_FILES:
-      errno = EMFILE;
-      break;
-    case ERROR_CANT_RESOLVE_FILENAME:
-      errno = ELOOP;
-      break;
-    default:
-      errno = EIO;
-      break;
+  errno = EIO;
+  for (const ErrnoFor& known : kErrnos) {
+    if (known.error == error) errno = known.number;
   }
   return -1;
 }
