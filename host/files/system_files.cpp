@@ -1,9 +1,10 @@
 // What system_files.h does alike on every system: a name looked at, reads and writes at a place
 // (through lstat, pread and pwrite, which the Windows build gives in host/system/windows/posix.h)
-// and the temporary files' names.
+// and the temporary files' names, made and read back.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string>
 
@@ -77,6 +78,14 @@ bool WriteAt(Handle file, std::int64_t at, std::string_view bytes, std::string& 
     at += wrote;
   }
   return true;
+}
+
+std::filesystem::path TemporaryName(const std::filesystem::path& target, long pid) {
+  static std::atomic<unsigned> counter{0};
+  std::filesystem::path temporary = target;
+  temporary.replace_filename("." + target.filename().string() + "." + std::to_string(pid) + "-" +
+                             std::to_string(counter++) + ".tmp");
+  return temporary;
 }
 
 bool IsTemporaryName(std::string_view name, long& pid) {

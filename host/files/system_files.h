@@ -42,6 +42,9 @@ bool ReadOn(Handle file, char* bytes, std::size_t size, std::size_t& got, std::s
 Handle CreateBeside(const std::filesystem::path& target, std::filesystem::path& temporary,
                     std::string& error);
 
+// The name CreateBeside tries next beside `target` for the run `pid`: ".NAME.PID-N.tmp", N
+// counting up through the run.
+std::filesystem::path TemporaryName(const std::filesystem::path& target, long pid);
 // Whether `name` is one CreateBeside made for some file in its directory.
 bool IsTemporaryName(std::string_view name, long& pid);
 

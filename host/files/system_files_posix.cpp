@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -64,12 +63,8 @@ Handle OpenToRead(const std::filesystem::path& path, bool follow_links, std::str
 
 Handle CreateBeside(const std::filesystem::path& target, std::filesystem::path& temporary,
                     std::string& error) {
-  static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = target;
-    temporary.replace_filename("." + target.filename().string() + "." +
-                               std::to_string(getpid()) + "-" + std::to_string(counter++) +
-                               ".tmp");
+    temporary = TemporaryName(target, getpid());
     const int fd =
         open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) return fd;

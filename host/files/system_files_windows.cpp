@@ -4,7 +4,6 @@
 // ("The system cannot find the file specified"), as other Windows programs give it.
 #include <windows.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -108,12 +107,8 @@ Handle OpenToRead(const std::filesystem::path& path, bool follow_links, std::str
 
 Handle CreateBeside(const std::filesystem::path& target, std::filesystem::path& temporary,
                     std::string& error) {
-  static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = target;
-    temporary.replace_filename("." + target.filename().string() + "." +
-                               std::to_string(GetCurrentProcessId()) + "-" +
-                               std::to_string(counter++) + ".tmp");
+    temporary = TemporaryName(target, static_cast<long>(GetCurrentProcessId()));
     const Handle fd = Opened(temporary, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, 0, error);
     if (fd != kNoHandle) return fd;
     if (GetLastError() != ERROR_FILE_EXISTS) return kNoHandle;
