@@ -1,4 +1,4 @@
-// Where the window puts screenshots and films, and what it calls them.
+// Where the window puts screenshots and films, and what it and the page call them.
 #pragma once
 
 #include <chrono>
@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/clock.h"
 
 namespace host {
 
@@ -22,7 +24,11 @@ std::filesystem::path PicturesDirectory(const std::filesystem::path& fallback);
 std::optional<std::filesystem::path> UserDir(std::string_view text, std::string_view name,
                                              const std::filesystem::path& home);
 
-// "desk16-YYYYMMDD-HHMMSS.EXT" in `dir` for the local time `when`; "-2", "-3", ... before the
+// "desk16-YYYYMMDD-HHMMSS", a capture's name but for its extension, for the time `at` (its
+// hundredths left out): the window's screenshots and films, the page's downloads.
+std::string CaptureStem(const platform::ClockReading& at);
+
+// CaptureStem's "desk16-YYYYMMDD-HHMMSS.EXT" in `dir` for the local time `when`; "-2", "-3", ... before the
 // extension when that name is taken.
 std::filesystem::path CaptureName(const std::filesystem::path& dir, const std::string& extension,
                                   std::chrono::system_clock::time_point when);

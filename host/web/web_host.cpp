@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "host/access/announcer.h"
+#include "host/files/pictures_dir.h"
 #include "host/live/keyboard_pointer.h"
 #include "host/live/live_host.h"
 #include "host/live/recorder.h"
@@ -139,11 +140,7 @@ void WebHost::Started() {
 
 // desk16-YYYYMMDD-HHMMSS from the page's clock.
 std::string WebHost::CaptureName() const {
-  const platform::ClockReading& r = platform::TheMachine().clock().reading();
-  char name[48];
-  std::snprintf(name, sizeof name, "desk16-%04d%02d%02d-%02d%02d%02d", r.year, r.month, r.day,
-                r.hour, r.minute, r.second);
-  return name;
+  return CaptureStem(platform::TheMachine().clock().reading());
 }
 
 // At the end of a poll: the screenshot (the picture `shot FILE pointer scale N` writes at the
