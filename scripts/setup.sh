@@ -6,12 +6,14 @@ set -euo pipefail
 DESK16_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # xvfb, xdotool, xclip, openbox and libx11-dev are for the window tests (tests/window; xclip
 # holds the clipboard for the paste test; openbox is the window manager they run under a second
-# time); libgif-dev for films;
+# time; xserver-xorg-core with xserver-xorg-video-dummy is their X server of two monitors on one
+# screen, for --display); libgif-dev for films;
 # man-db and groff-base render the manual pages for their test; desktop-file-utils and appstream
 # validate the menu entry and the AppStream metadata of an install; libespeak-ng1 is what
 # --speak loads (its test synthesises speech into memory).
 DESK16_PACKAGES=(build-essential cmake pkg-config python3 libsdl2-dev libpng-dev zlib1g-dev
-                 libgif-dev libgtest-dev fonts-spleen xvfb xdotool xclip openbox libx11-dev man-db
+                 libgif-dev libgtest-dev fonts-spleen xvfb xdotool xclip openbox libx11-dev
+                 xserver-xorg-core xserver-xorg-video-dummy man-db
                  groff-base desktop-file-utils appstream libespeak-ng1
                  ${DESK16_EXTRA_PACKAGES:-})
 # The test command also builds the web page and drives it in Chromium, Firefox and WebKit

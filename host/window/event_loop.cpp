@@ -45,6 +45,17 @@ std::vector<ScreenArea> UsableAreas(std::optional<int> only) {
   return areas;
 }
 
+// A place centred on the display made the place it stands for: a window opened in full screen
+// then has a real place to be remembered at and to go back to.
+void CentreOn(int display, SDL_Rect& place) {
+  SDL_Rect bounds{};
+  if (!SDL_WINDOWPOS_ISCENTERED(place.x) || sdl.SDL_GetDisplayBounds(display, &bounds) != 0) {
+    return;
+  }
+  place.x = bounds.x + (bounds.w - place.w) / 2;
+  place.y = bounds.y + (bounds.h - place.h) / 2;
+}
+
 // --scale N, or the largest whole scale below it that the display's usable area takes, said in
 // one line: a window larger than the display has its title bar or its taskbar out of reach,
 // and would be remembered so.
@@ -93,20 +104,25 @@ SdlHost::SdlHost(const Options& options, const Session& session, std::ostream& e
   stats_.started = session.started;
 }
 
-// --display when given and there, else the remembered display when it is there, else the first.
-int SdlHost::ChosenDisplay(const std::optional<RememberedWindow>& kept) {
+// The display --display names, or the first when that is not there, said in one line; nothing
+// without --display.
+std::optional<int> SdlHost::AskedDisplay() {
+  if (!options_.display) return std::nullopt;
   const int displays = sdl.SDL_GetNumVideoDisplays();
-  const int asked = options_.display.value_or(-1);
-  if (asked >= displays) {
-    err_ << "desk16: there is no display " << asked << " (the window system has " << displays
-         << "); opening on the first\n";
-    return 0;
-  }
-  if (asked >= 0) return asked;
-  return kept && kept->display < displays ? kept->display : 0;
+  if (*options_.display < displays) return options_.display;
+  err_ << "desk16: there is no display " << *options_.display << " (the window system has "
+       << displays << "); opening on the first\n";
+  return 0;
+}
+
+// The display asked for, else the remembered display when it is there, else the first.
+int SdlHost::ChosenDisplay(const std::optional<RememberedWindow>& kept) const {
+  if (asked_display_) return *asked_display_;
+  return kept && kept->display < sdl.SDL_GetNumVideoDisplays() ? kept->display : 0;
 }
 
 bool SdlHost::Open(std::string& error) {
+  asked_display_ = AskedDisplay();
   const std::optional<RememberedWindow> kept =
       options_.kiosk || options_.forget ? std::nullopt : ReadRemembered();
   const int display = ChosenDisplay(kept);
@@ -129,6 +145,7 @@ bool SdlHost::Open(std::string& error) {
     }
   }
   if (kept) RestoreRemembered(*kept, place, flags, scale);
+  CentreOn(display, place);
   window_ = sdl.SDL_CreateWindow(title_.c_str(), place.x, place.y, place.w, place.h, flags);
   if (window_ == nullptr) {
     error = sdl.SDL_GetError();
@@ -164,7 +181,7 @@ std::optional<RememberedWindow> SdlHost::ReadRemembered() {
   if (file.empty()) return std::nullopt;
   std::string problem;
   std::optional<RememberedWindow> kept = ReadRememberedWindow(file, problem);
-  if (kept && FitRemembered(*kept, UsableAreas(options_.display)) == RememberedFit::kTooLarge) {
+  if (kept && FitRemembered(*kept, UsableAreas(asked_display_)) == RememberedFit::kTooLarge) {
     problem = "it is " + std::to_string(kept->width) + "x" + std::to_string(kept->height) +
               ", larger than the display's work area";
     kept.reset();
@@ -181,7 +198,7 @@ void SdlHost::RestoreRemembered(const RememberedWindow& kept, SDL_Rect& place, U
   const bool scaled = options_.scale.value_or(0) > 0;
   place.w = scaled ? kScreenWidth * scale : std::max(kept.width, kScreenWidth);
   place.h = scaled ? kScreenHeight * scale : std::max(kept.height, kScreenHeight);
-  if (!scaled && FitRemembered(kept, UsableAreas(options_.display)) == RememberedFit::kWhole) {
+  if (!scaled && FitRemembered(kept, UsableAreas(asked_display_)) == RememberedFit::kWhole) {
     const bool client = NewWindowPlacedByClientArea();
     place.x = kept.x + (client ? kept.frame.left : 0);
     place.y = kept.y + (client ? kept.frame.top : 0);

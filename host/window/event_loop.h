@@ -65,8 +65,9 @@ class SdlHost : public LiveAdapter {
  private:
   bool HandleShowEvent(const SDL_Event& event);
   void KeepPointerOnPicture();
+  std::optional<int> AskedDisplay();
   std::optional<RememberedWindow> ReadRemembered();
-  int ChosenDisplay(const std::optional<RememberedWindow>& kept);
+  int ChosenDisplay(const std::optional<RememberedWindow>& kept) const;
   void RestoreRemembered(const RememberedWindow& kept, SDL_Rect& place, Uint32& flags, int scale);
   void NoteWindowedPlace();
   bool DemoStopper(const SDL_Event& event) const;
@@ -92,6 +93,9 @@ class SdlHost : public LiveAdapter {
   const Options& options_;
   std::ostream& err_;
   SDL_Window* window_ = nullptr;
+  // The display the window is opened on whatever was remembered (--display's, or the first when
+  // that is not there); nothing without --display.
+  std::optional<int> asked_display_;
   XWindowGuard x_;
   bool destroyed_ = false;
   bool fill_ = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <thread>
@@ -22,8 +23,14 @@ using platform::kDefaultPalette;
 using platform::kScreenHeight;
 using platform::kScreenWidth;
 
+// The display the window fills: the only one, or the second head of a desktop of two, right of
+// a 1600x1200 display and lower.
 struct Size {
   int width, height;
+  bool second_head = false;
+  // Its place on the X screen.
+  int x() const { return second_head ? 1600 : 0; }
+  int y() const { return second_head ? 240 : 0; }
 };
 
 // Where window pixel p (of a picture `pixels` wide showing `screen` pixels) lies: the screen
@@ -94,6 +101,9 @@ class FilledWindowTest : public RealWindowTest, public ::testing::WithParamInter
   void SetUp() override {
     display_width_ = GetParam().width;
     display_height_ = GetParam().height;
+    if (GetParam().second_head) {
+      heads_ = {{1600, 1200, 0, 0}, {GetParam().width, GetParam().height, 1600, 240}};
+    }
     RealWindowTest::SetUp();
   }
 
@@ -129,26 +139,30 @@ TEST_P(FilledWindowTest, BlocksAreWholeThePointerLandsAndShotsAreTheDesktops) {
 
   const fs::path shot_dir = dir_.path() / "shots";
   fs::create_directories(shot_dir);
-  StartWindow({"--fill", "--stats", "--shot-dir", shot_dir.string()}, DataDir());
+  const Size& display = GetParam();
+  StartWindow({"--fill", "--stats", "--shot-dir", shot_dir.string(), "--display",
+               display.second_head ? "1" : "0"},
+              DataDir());
   // The window made as large as the display (a bare X server grants no full screen; a window
   // manager does, and a window sized to the display would have its title bar off the screen).
   const std::string id = std::to_string(window_);
-  const int w = 1024, h = 768, left = (GetParam().width - w) / 2, top = 0;
+  const int w = std::min(display.width, display.height * 4 / 3), h = w * 3 / 4;
+  const int left = (display.width - w) / 2, top = (display.height - h) / 2;
   if (managed()) {
     Xdo({"key", "--window", id, "alt+Return"});
     // The pointer is aimed only once the window covers the display.
     const auto until = std::chrono::steady_clock::now() + kPatience;
     Capture capture;
     std::string error;
-    while ((!x_.Read(window_, capture, error) || capture.width != GetParam().width ||
-            capture.height != GetParam().height) &&
+    while ((!x_.Read(window_, capture, error) || capture.width != display.width ||
+            capture.height != display.height) &&
            std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(20ms);
     }
-    ASSERT_EQ(capture.width, GetParam().width) << error;
+    ASSERT_EQ(capture.width, display.width) << error;
   } else {
-    Xdo({"windowmove", id, "0", "0"});
-    Xdo({"windowsize", id, std::to_string(GetParam().width), std::to_string(GetParam().height)});
+    Xdo({"windowmove", id, std::to_string(display.x()), std::to_string(display.y())});
+    Xdo({"windowsize", id, std::to_string(display.width), std::to_string(display.height)});
     // The pointer is aimed only once the picture is drawn at the new size: until then the window
     // maps it by the old one. A block of the taskbar's bar between the buttons and the clock,
     // outside where the picture stood before and far from the pointer, shows when it is drawn.
@@ -161,8 +175,8 @@ TEST_P(FilledWindowTest, BlocksAreWholeThePointerLandsAndShotsAreTheDesktops) {
     Capture capture;
     std::string error;
     auto drawn = [&] {
-      return x_.Read(window_, capture, error) && capture.width == GetParam().width &&
-             capture.height == GetParam().height && capture.at(at_x, at_y) == bar;
+      return x_.Read(window_, capture, error) && capture.width == display.width &&
+             capture.height == display.height && capture.at(at_x, at_y) == bar;
     };
     while (!drawn() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
     ASSERT_TRUE(drawn()) << "the window did not show the picture filled at its new size " << error;
@@ -196,7 +210,10 @@ TEST_P(FilledWindowTest, BlocksAreWholeThePointerLandsAndShotsAreTheDesktops) {
 
   ASSERT_TRUE(x_.AskToClose(window_, error)) << error;
   EXPECT_EQ(ExitStatus(), 0) << Desk16Errors();
-  const std::string scale = "  scale: filled to 1024x768, the whole factor 1 then 1.600 times that";
+  char factor[16];
+  std::snprintf(factor, sizeof factor, "%.3f", w / 640.0);
+  const std::string scale = "  scale: filled to " + std::to_string(w) + "x" + std::to_string(h) +
+                            ", the whole factor 1 then " + factor + " times that";
   EXPECT_NE(Desk16Errors().find(scale), std::string::npos) << Desk16Errors();
 }
 
@@ -245,10 +262,12 @@ TEST_F(RealWindowTest, FillIsRememberedAndAScaleTurnsItOff) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, FilledWindowTest,
-                         ::testing::Values(Size{1024, 768}, Size{1366, 768}),
+                         ::testing::Values(Size{1024, 768}, Size{1366, 768},
+                                           Size{1280, 720, true}),
                          [](const auto& info) {
                            return std::to_string(info.param.width) + "x" +
-                                  std::to_string(info.param.height);
+                                  std::to_string(info.param.height) +
+                                  (info.param.second_head ? "OnTheSecondHead" : "");
                          });
 
 }  // namespace

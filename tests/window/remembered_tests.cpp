@@ -4,6 +4,7 @@
 #include "host/window/remembered.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <array>
@@ -251,65 +252,6 @@ TEST_F(RealWindowTest, TheWindowIsRememberedFromOneRunToTheNext) {
 namespace window_test {
 namespace {
 
-// An X server of two screens, 1600x1200 and 800x600, which SDL counts as two displays.
-class TwoScreenTest : public RealWindowTest {
- protected:
-  void SetUp() override {
-    second_width_ = 800;
-    second_height_ = 600;
-    RealWindowTest::SetUp();
-  }
-
-  // Where the window is, from xdotool.
-  std::pair<int, int> Place() {
-    Launch launch;
-    launch.argv = {"xdotool", "getwindowgeometry", "--shell", std::to_string(window_)};
-    launch.env = {"DISPLAY=" + display_.name()};
-    const Outcome outcome = RunToEnd(launch, kPatience, dir_.path());
-    auto value = [&](const std::string& name) {
-      const std::size_t at = outcome.out.find(name + "=");
-      return at == std::string::npos ? -1 : std::stoi(outcome.out.substr(at + name.size() + 1));
-    };
-    return {value("X"), value("Y")};
-  }
-
-  void Close() {
-    std::string error;
-    ASSERT_TRUE(x_.AskToClose(window_, error)) << error;
-    EXPECT_EQ(ExitStatus(), 0) << Desk16Errors();
-  }
-};
-
-// --display N opens the window centred on display N's bounds; a display that is not there is one
-// line, and the first display.
-TEST_F(TwoScreenTest, TheWindowOpensOnTheDisplayAskedForAndAMissingOneIsOneLine) {
-  // A window manager puts its frame where the window asks, so the window itself lies a frame's
-  // width and a title bar's height on from the centre, still on the display.
-  auto centred = [this](int display_x, int display_y, int display_w, int display_h) {
-    const auto [x, y] = Place();
-    const int cx = display_x + (display_w - 640) / 2, cy = display_y + (display_h - 480) / 2;
-    if (!managed()) return x == cx && y == cy;
-    return x >= cx && x < cx + 50 && y >= cy && y < cy + 50 && x + 640 <= display_x + display_w &&
-           y + 480 <= display_y + display_h;
-  };
-  StartWindow({"--display", "1", "--scale", "1", "--forget"}, DataDir());
-  EXPECT_TRUE(centred(0, 0, 800, 600)) << Place().first << ", " << Place().second;
-  ASSERT_NO_FATAL_FAILURE(Close());
-  EXPECT_EQ(Desk16Errors(), "");
-
-  StartWindow({"--display", "2", "--scale", "1", "--forget"}, DataDir());
-  EXPECT_TRUE(centred(0, 0, 1600, 1200)) << Place().first << ", " << Place().second;
-  ASSERT_NO_FATAL_FAILURE(Close());
-  EXPECT_EQ(Desk16Errors(),
-            "desk16: there is no display 2 (the window system has 2); opening on the first\n");
-}
-
-}  // namespace
-}  // namespace window_test
-
-namespace window_test {
-namespace {
-
 // The placement of the window from one run to the next, on the bare server and under a window
 // manager alike: each run starts at the default scale (2 on this display) and is closed as a
 // user closes it.
@@ -318,15 +260,19 @@ class PlacementTest : public RealWindowTest {
   void SetUp() override {
     RealWindowTest::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
-    ASSERT_EQ(RunHeadless("clock 10:30:00.00 06-01-1994\nwait 10\nshot start.png pointer\n",
-                          {"start.png"}, shots_),
+    ASSERT_EQ(RunHeadless("clock 10:30:00.00 06-01-1994\nwait 10\nshot start.png pointer\n"
+                          "move 101 53\nwait 50\nshot at-101-53.png pointer\n",
+                          {"start.png", "at-101-53.png"}, shots_),
               0);
   }
   void Start(const std::vector<std::string>& args, const Placement& placement = {2, 0, 0}) {
+    ASSERT_NO_FATAL_FAILURE(StartAtTheClock(args));
+    ASSERT_EQ(WaitForPicture(shots_[0], placement, "placement"), "");
+  }
+  void StartAtTheClock(const std::vector<std::string>& args) {
     std::vector<std::string> all = {"--clock", "10:30:00.00 06-01-1994"};
     all.insert(all.end(), args.begin(), args.end());
     StartWindow(all, DataDir());
-    ASSERT_EQ(WaitForPicture(shots_[0], placement, "placement"), "");
   }
   // The window's place and size, once the window system has settled them: the same two reads
   // in a row, the picture shown between them.
@@ -435,6 +381,89 @@ TEST_F(PlacementTest, AMaximisedWindowIsRememberedAsMaximised) {
   x_.Maximise(window_, false);
   EXPECT_EQ(WaitForSize(1280, 960), own);
   ASSERT_NO_FATAL_FAILURE(Close());
+}
+
+// A desktop of two monitors side by side on one X screen (tests/window/window_fixture.h):
+// display 1 is 1280x720 at (1600, 240), right of the 1600x1200 display 0 and lower.
+class TwoHeadTest : public PlacementTest {
+ protected:
+  void SetUp() override {
+    heads_ = kTwoHeads;
+    PlacementTest::SetUp();
+  }
+  static bool Inside(const std::array<int, 4>& g, const Head& h) {
+    return g[0] >= h.x && g[1] >= h.y && g[0] + g[2] <= h.x + h.width &&
+           g[1] + g[3] <= h.y + h.height;
+  }
+  // Where a 640x480 window centred on `h` is (on a bare server exactly; a window manager may
+  // place it elsewhere, but it must be wholly on `h`).
+  void ExpectCentredOn(const Head& h) {
+    const std::array<int, 4> g = Geometry();
+    const std::array<int, 4> centred = {h.x + (h.width - 640) / 2, h.y + (h.height - 480) / 2,
+                                        640, 480};
+    if (managed()) {
+      EXPECT_TRUE(Inside(g, h)) << g[0] << "," << g[1] << " " << g[2] << "x" << g[3];
+    } else {
+      EXPECT_EQ(g, centred);
+    }
+  }
+};
+
+// --display 1 opens the window on display 1 (at its default scale there, 1), and the next start
+// without it stays there; a display that is not there is one line and the first display, and a
+// window remembered on another display is not restored there.
+TEST_F(TwoHeadTest, TheWindowOpensOnTheDisplayAskedForAndStaysThere) {
+  const Head& second = kTwoHeads[1];
+  ASSERT_NO_FATAL_FAILURE(Start({"--display", "1", "--forget"}, {1, 0, 0}));
+  ExpectCentredOn(second);
+  ASSERT_NO_FATAL_FAILURE(Close());
+  EXPECT_NE(ReadFile(File()).find("\ndisplay 1\n"), std::string::npos) << ReadFile(File());
+  // --scale drops the remembered place, but not the display.
+  ASSERT_NO_FATAL_FAILURE(Start({"--scale", "1"}, {1, 0, 0}));
+  ExpectCentredOn(second);
+  ASSERT_NO_FATAL_FAILURE(Close());
+  EXPECT_EQ(Desk16Errors(), "");
+  ASSERT_NO_FATAL_FAILURE(Start({"--display", "2"}, {1, 0, 0}));
+  ExpectCentredOn(kTwoHeads[0]);
+  ASSERT_NO_FATAL_FAILURE(Close());
+  EXPECT_EQ(Desk16Errors(),
+            "desk16: there is no display 2 (the window system has 2); opening on the first\n");
+}
+
+// A kiosk on display 1 covers it exactly, the picture at scale 1 centred, and the pointer lands
+// on the screen pixel under it; so does full screen there where a window manager grants it (on
+// a bare server the window stays centred on display 1 at its own size). Full screen is
+// remembered on its display.
+TEST_F(TwoHeadTest, FullScreenAndAKioskCoverTheDisplayAskedFor) {
+  const Head& second = kTwoHeads[1];
+  const std::array<int, 4> whole = {second.x, second.y, second.width, second.height};
+  const Placement centred = {1, (second.width - 640) / 2, (second.height - 480) / 2};
+  const std::vector<std::string> runs[] = {
+      {"--display", "1", "--fullscreen", "--forget"}, {}, {"--kiosk", "--display", "1"}};
+  for (const std::vector<std::string>& args : runs) {
+    const bool kiosk = !args.empty() && args[0] == "--kiosk", covers = kiosk || managed();
+    SCOPED_TRACE(args.empty() ? "remembered" : args[kiosk ? 0 : 2]);
+    const Placement placement = covers ? centred : Placement{1, 0, 0};
+    // (The picture is compared once the pointer is moved onto it: a window that becomes full
+    // screen under the X pointer, or a kiosk that takes hold of it, moves the desktop's.)
+    ASSERT_NO_FATAL_FAILURE(StartAtTheClock(args));
+    if (covers) {
+      EXPECT_EQ(WaitForSize(second.width, second.height), whole);
+    } else {
+      ExpectCentredOn(second);
+    }
+    const std::array<int, 4> g = Geometry();
+    Xdo({"mousemove", std::to_string(g[0] + placement.WindowX(101)),
+         std::to_string(g[1] + placement.WindowY(53))});
+    ASSERT_EQ(WaitForPicture(shots_[1], placement, "display-1-pointer"), "");
+    if (kiosk) {
+      kill(desk16_.pid(), SIGTERM);
+      EXPECT_EQ(ExitStatus(), 0) << Desk16Errors();
+    } else {
+      ASSERT_NO_FATAL_FAILURE(Close());
+    }
+  }
+  EXPECT_EQ(Desk16Errors(), "");
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ namespace fs = std::filesystem;
 using platform::kScreenHeight;
 using platform::kScreenWidth;
 
+// Xorg's driver for a server of no real hardware, where a multi-head server's heads are.
+const fs::path kDummyDriver = "/usr/lib/xorg/modules/drivers/dummy_drv.so";
+
 bool InCi() {
   const char* ci = std::getenv("CI");
   return ci != nullptr && std::string(ci) == "true";
@@ -69,13 +72,34 @@ void RealWindowTest::SetUp() {
     GTEST_SKIP() << why;
   }
   std::string error;
-  ASSERT_TRUE(display_.Start(display_width_, display_height_, dir_.path(), error, second_width_,
-                             second_height_))
-      << error;
+  if (heads_.empty()) {
+    ASSERT_TRUE(display_.Start(display_width_, display_height_, dir_.path(), error)) << error;
+  } else {
+    ASSERT_NO_FATAL_FAILURE(StartHeads());
+    if (IsSkipped()) return;
+  }
   ASSERT_TRUE(x_.Open(display_.name(), error)) << error;
   ASSERT_NO_FATAL_FAILURE(StartWindowManager());
   // The pointer starts outside every window tried, so the desktop's own first position stands.
   Xdo({"mousemove", std::to_string(display_width_ - 1), std::to_string(display_height_ - 1)});
+}
+
+// The multi-head server, its screen the size that spans every head.
+void RealWindowTest::StartHeads() {
+  if (!OnPath("Xorg") || !fs::exists(kDummyDriver)) {
+    const std::string why = "Xorg or its dummy driver is missing: install xserver-xorg-core and "
+                            "xserver-xorg-video-dummy (scripts/setup.sh installs them) to run the "
+                            "tests of several monitors";
+    if (InCi()) FAIL() << why;
+    GTEST_SKIP() << why;
+  }
+  display_width_ = display_height_ = 0;
+  for (const Head& h : heads_) {
+    display_width_ = std::max(display_width_, h.x + h.width);
+    display_height_ = std::max(display_height_, h.y + h.height);
+  }
+  std::string error;
+  ASSERT_TRUE(display_.StartHeads(heads_, dir_.path(), error)) << error;
 }
 
 // What starts the program in a window: the build's desk16, or the words of

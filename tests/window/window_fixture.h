@@ -42,13 +42,19 @@ struct Placement {
   int WindowY(int y, int dy = 0) const { return top + scale * y + dy; }
 };
 
+// Two monitors side by side on one X screen, of different sizes and not lined up at the top, as
+// a laptop beside a larger monitor is: display 0 1600x1200 at (0, 0), display 1 1280x720 at
+// (1600, 240).
+inline const std::vector<Head> kTwoHeads = {{1600, 1200, 0, 0}, {1280, 720, 1600, 240}};
+
 class RealWindowTest : public ::testing::Test {
  protected:
   static constexpr int kDisplayWidth = 1600, kDisplayHeight = 1200;
   // The virtual display's size; a fixture for larger windows sets another before SetUp.
   int display_width_ = kDisplayWidth, display_height_ = kDisplayHeight;
-  // A second screen of the X server, when its width is not 0.
-  int second_width_ = 0, second_height_ = 0;
+  // The monitors of a multi-head server (tests/window/x_display.h) in place of one Xvfb screen
+  // of the display's size, when a fixture names them before SetUp.
+  std::vector<Head> heads_;
 
   void SetUp() override;
 
@@ -57,6 +63,7 @@ class RealWindowTest : public ::testing::Test {
   static std::string WindowManager();
   bool managed() const { return !WindowManager().empty(); }
   void StartWindowManager();
+  void StartHeads();
 
   static std::filesystem::path DataDir();
   static std::vector<std::string> WindowCommand();

@@ -8,9 +8,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace window_test {
 namespace {
@@ -40,11 +43,11 @@ bool ReadDisplayNumber(int fd, std::string& number, std::string& error) {
         std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd waiting{fd, POLLIN, 0};
     if (left.count() <= 0 || poll(&waiting, 1, static_cast<int>(left.count())) <= 0) {
-      error = "Xvfb did not report a display within 60 s";
+      error = " did not report a display within 60 s";
       return false;
     }
     if (read(fd, &c, 1) != 1) {
-      error = "Xvfb ended before it reported a display";
+      error = " ended before it reported a display";
       return false;
     }
     if (c >= '0' && c <= '9') number += c;
@@ -52,36 +55,85 @@ bool ReadDisplayNumber(int fd, std::string& number, std::string& error) {
   return true;
 }
 
+// The X server's configuration for `heads`: one dummy device whose screen spans them all, each
+// head an output with a monitor of its own, at its mode (any timing does) and place.
+std::string XorgConfig(const std::vector<Head>& heads) {
+  int width = 0, height = 0;
+  std::ostringstream text, outputs;
+  text << "Section \"ServerFlags\"\n  Option \"AutoAddDevices\" \"false\"\n"
+       << "  Option \"DontVTSwitch\" \"true\"\nEndSection\n";
+  for (std::size_t i = 0; i < heads.size(); ++i) {
+    const Head& h = heads[i];
+    width = std::max(width, h.x + h.width);
+    height = std::max(height, h.y + h.height);
+    const std::string mode = std::to_string(h.width) + "x" + std::to_string(h.height);
+    const int h_total = h.width + 160, v_total = h.height + 30;
+    text << "Section \"Monitor\"\n  Identifier \"head" << i << "\"\n"
+         << "  HorizSync 1-1000\n  VertRefresh 1-1000\n"
+         << "  Modeline \"" << mode << "\" " << h_total * v_total * 60 / 1e6 << " " << h.width
+         << " " << h.width + 40 << " " << h.width + 80 << " " << h_total << " " << h.height << " "
+         << h.height + 5 << " " << h.height + 10 << " " << v_total << "\n"
+         << "  Option \"PreferredMode\" \"" << mode << "\"\n"
+         << "  Option \"Position\" \"" << h.x << " " << h.y << "\"\n"
+         << "  Option \"Enable\" \"true\"\n"
+         << (i == 0 ? "  Option \"Primary\" \"true\"\n" : "") << "EndSection\n";
+    outputs << "  Option \"Monitor-DUMMY" << i << "\" \"head" << i << "\"\n";
+  }
+  text << "Section \"Device\"\n  Identifier \"dummy\"\n  Driver \"dummy\"\n"
+       << "  VideoRam " << 4LL * width * height / 1024 + 1024 << "\n" << outputs.str()
+       << "EndSection\nSection \"Screen\"\n  Identifier \"screen\"\n  Device \"dummy\"\n"
+       << "  Monitor \"head0\"\n  DefaultDepth 24\n  SubSection \"Display\"\n"
+       << "    Depth 24\n    Virtual " << width << " " << height << "\n"
+       << "  EndSubSection\nEndSection\n";
+  return text.str();
+}
+
 }  // namespace
 
-bool VirtualDisplay::Start(int width, int height, const std::filesystem::path& scratch,
-                           std::string& error, int second_width, int second_height) {
+bool VirtualDisplay::StartServer(Launch launch, const std::string& program,
+                                 std::string& error) {
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
     error = std::strerror(errno);
     return false;
   }
-  Launch launch;
-  launch.argv = {
-      "Xvfb",      "-displayfd", std::to_string(pipe_fds[1]),
-      "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
-      "-nolisten", "tcp",        "-noreset"};
-  if (second_width > 0) {
-    launch.argv.insert(launch.argv.end(), {"-screen", "1", std::to_string(second_width) + "x" +
-                                                               std::to_string(second_height) + "x24"});
-  }
+  launch.argv.insert(launch.argv.begin() + 1, {"-displayfd", std::to_string(pipe_fds[1])});
   launch.keep_fd = pipe_fds[1];
-  launch.err = scratch / "xvfb.err";
   bool started = server_.Start(launch, error);
   close(pipe_fds[1]);
   std::string number;
   if (started && !ReadDisplayNumber(pipe_fds[0], number, error)) {
-    error += ": " + ReadFile(launch.err);
+    error = program + error + ": " + ReadFile(launch.err);
     started = false;
   }
   close(pipe_fds[0]);
   if (started) name_ = ":" + number;
   return started;
+}
+
+bool VirtualDisplay::Start(int width, int height, const std::filesystem::path& scratch,
+                           std::string& error) {
+  Launch launch;
+  launch.argv = {"Xvfb", "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24",
+                 "-nolisten", "tcp", "-noreset"};
+  launch.err = scratch / "xvfb.err";
+  return StartServer(std::move(launch), "Xvfb", error);
+}
+
+bool VirtualDisplay::StartHeads(const std::vector<Head>& heads,
+                                const std::filesystem::path& scratch, std::string& error) {
+  const std::filesystem::path config = scratch / "xorg.conf";
+  std::ofstream file(config);
+  if (!(file << XorgConfig(heads)).flush()) {
+    error = "cannot write " + config.string();
+    return false;
+  }
+  Launch launch;
+  // No VT of its own, nothing read from the machine's input devices (xdotool's are XTEST's).
+  launch.argv = {"Xorg", "-config", config.string(), "-logfile", (scratch / "xorg.log").string(),
+                 "-nolisten", "tcp", "-noreset", "-novtswitch", "-keeptty"};
+  launch.err = scratch / "xorg.err";
+  return StartServer(std::move(launch), "Xorg", error);
 }
 
 void VirtualDisplay::Stop() { server_.Stop(SIGTERM, milliseconds(5000)); }

@@ -14,19 +14,29 @@ struct _XDisplay;
 
 namespace window_test {
 
+// One monitor of a multi-head desktop: its size, and its place on the one X screen they share.
+struct Head {
+  int width = 0, height = 0, x = 0, y = 0;
+};
+
 class VirtualDisplay {
  public:
   // Starts Xvfb with one 24-bit screen of width x height; false (with the reason) if it did not
   // come up within a few seconds.
-  // With `second_width` x `second_height` not 0, the server has a second screen of that size.
-  bool Start(int width, int height, const std::filesystem::path& scratch, std::string& error,
-             int second_width = 0, int second_height = 0);
+  bool Start(int width, int height, const std::filesystem::path& scratch, std::string& error);
+  // Starts an X server of one screen that `heads` span, as a desktop of several monitors is: Xorg
+  // with its dummy driver, each head a RandR output of its own (the first the primary one).
+  bool StartHeads(const std::vector<Head>& heads, const std::filesystem::path& scratch,
+                  std::string& error);
   ~VirtualDisplay();
   const std::string& name() const { return name_; }  // ":N"
   // Ends the server, as when the display goes away under its clients.
   void Stop();
 
  private:
+  // Starts the server of `launch`, which reports its display number on the descriptor it is
+  // given (-displayfd) when it accepts connections.
+  bool StartServer(Launch launch, const std::string& program, std::string& error);
   Process server_;
   std::string name_;
 };
