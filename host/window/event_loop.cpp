@@ -152,11 +152,6 @@ bool SdlHost::Open(std::string& error) {
     return false;
   }
   sdl.SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
-  // Maximised once it is open, at its own size and place: that is where un-maximising it goes
-  // (where no window manager maximises, it stays so).
-  if (kept && kept->maximised && !options_.fullscreen && !kept->fullscreen) {
-    sdl.SDL_MaximizeWindow(window_);
-  }
   picture_.Attach(window_);
   // --fill, or a remembered fill that no --scale overrides.
   fill_ = options_.fill || (kept && kept->fill && options_.scale.value_or(0) == 0);
@@ -164,6 +159,7 @@ bool SdlHost::Open(std::string& error) {
   // On X the host rests on the connection itself, and learns from its events when something
   // else destroys the window.
   if (x_.Install(window_)) sdl.SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  if (kept) MaximiseAsRemembered(*kept);
   sdl.SDL_ShowCursor(SDL_DISABLE);
   sdl.SDL_StartTextInput();
   if (options_.kiosk) HoldInput(true);
@@ -204,6 +200,16 @@ void SdlHost::RestoreRemembered(const RememberedWindow& kept, SDL_Rect& place, U
     place.y = kept.y + (client ? kept.frame.top : 0);
   }
   if (kept.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+// Maximised once it is open, at its own size and place: that is where un-maximising it goes.
+// Where no window manager runs on X nothing would maximise it, yet SDL would count it maximised
+// from then on, and a move or a resize would no longer be remembered.
+void SdlHost::MaximiseAsRemembered(const RememberedWindow& kept) {
+  if (kept.maximised && !options_.fullscreen && !kept.fullscreen &&
+      (!x_.installed() || x_.WindowManagerRuns())) {
+    sdl.SDL_MaximizeWindow(window_);
+  }
 }
 
 // The window's place and size out of full screen and maximised, and the frame around it: what

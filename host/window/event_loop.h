@@ -69,6 +69,7 @@ class SdlHost : public LiveAdapter {
   std::optional<RememberedWindow> ReadRemembered();
   int ChosenDisplay(const std::optional<RememberedWindow>& kept) const;
   void RestoreRemembered(const RememberedWindow& kept, SDL_Rect& place, Uint32& flags, int scale);
+  void MaximiseAsRemembered(const RememberedWindow& kept);
   void NoteWindowedPlace();
   bool DemoStopper(const SDL_Event& event) const;
   bool HandleCaptureKey(const SDL_KeyboardEvent& key);

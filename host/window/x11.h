@@ -49,6 +49,9 @@ class XWindowGuard {
   // Asks the window manager to show the window again and give it the focus, as a pager does
   // (_NET_ACTIVE_WINDOW): an iconified window comes back, from any desktop. False without X.
   bool Activate() const;
+  // True when a window manager runs on the X server (it names its own window on the root): where
+  // none does, nothing maximises a window, whatever SDL believes. False without X.
+  bool WindowManagerRuns() const;
   // Waits until the server has answered every request so far, so that any error they caused
   // comes to the handlers while they are in place: call it after the window is destroyed. SDL
   // puts Xlib's own handler back as it ends, before it closes the connection.

@@ -30,6 +30,8 @@ struct XFunctions {
   decltype(&::XInternAtom) XInternAtom = nullptr;
   decltype(&::XSendEvent) XSendEvent = nullptr;
   decltype(&::XFlush) XFlush = nullptr;
+  decltype(&::XGetWindowProperty) XGetWindowProperty = nullptr;
+  decltype(&::XFree) XFree = nullptr;
 };
 XFunctions x;
 
@@ -52,7 +54,8 @@ bool LoadX(SDL_bool (*&get_info)(SDL_Window*, SDL_SysWMinfo*)) {
          Find(xlib, "XQueryPointer", x.XQueryPointer) &&
          Find(xlib, "XPutBackEvent", x.XPutBackEvent) &&
          Find(xlib, "XInternAtom", x.XInternAtom) && Find(xlib, "XSendEvent", x.XSendEvent) &&
-         Find(xlib, "XFlush", x.XFlush);
+         Find(xlib, "XFlush", x.XFlush) && Find(xlib, "XGetWindowProperty", x.XGetWindowProperty) &&
+         Find(xlib, "XFree", x.XFree);
 }
 
 // The display's name, kept for the handler of a lost connection, which must not allocate.
@@ -135,6 +138,21 @@ bool XWindowGuard::Activate() const {
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
   x.XFlush(display);
   return true;
+}
+
+// A window manager that follows the desktop's conventions names its own window on the root.
+bool XWindowGuard::WindowManagerRuns() const {
+  if (display_ == nullptr) return false;
+  auto* display = static_cast<Display*>(display_);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int got = x.XGetWindowProperty(
+      display, DefaultRootWindow(display), x.XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False),
+      0, 1, False, AnyPropertyType, &type, &format, &items, &after, &data);
+  if (data != nullptr) x.XFree(data);
+  return got == Success && items == 1;
 }
 
 void XWindowGuard::Settle() const {

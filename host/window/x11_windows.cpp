@@ -14,6 +14,7 @@ bool XWindowGuard::Size(int&, int&) const { return false; }
 bool XWindowGuard::Pointer(int&, int&) const { return false; }
 void XWindowGuard::Gone() const {}
 bool XWindowGuard::Activate() const { return false; }
+bool XWindowGuard::WindowManagerRuns() const { return false; }
 void XWindowGuard::Settle() const {}
 
 // Windows keeps the time of the session's last input, whatever window it went to.

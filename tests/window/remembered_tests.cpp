@@ -353,13 +353,22 @@ TEST_F(PlacementTest, AWindowLargerThanTheDisplayIsNeitherOpenedNorRestored) {
 }
 
 // A window closed maximised comes back maximised, and leaving that gives it back its own size.
-// With no window manager nothing maximises it: it opens at its own size.
+// With no window manager nothing maximises it: it opens at its own size and place, and is not
+// maximised, so where it is moved to is where the next run opens it.
 TEST_F(PlacementTest, AMaximisedWindowIsRememberedAsMaximised) {
   if (!managed()) {
+    fs::create_directories(File().parent_path());
     dir_.Write("state/desk16/window", "# desk16 window\nscale 2\nplace 100 50\nsize 1280 960\n"
                                       "fullscreen 0\nmaximised 1\n");
     ASSERT_NO_FATAL_FAILURE(Start({}));
-    EXPECT_EQ(Geometry()[2], 1280);
+    EXPECT_EQ(Geometry(), (std::array<int, 4>{100, 50, 1280, 960}));
+    Xdo({"windowmove", std::to_string(window_), "200", "150"});
+    const std::array<int, 4> moved = {200, 150, 1280, 960};
+    EXPECT_EQ(WaitForSize(1280, 960), moved);
+    ASSERT_NO_FATAL_FAILURE(Close());
+    EXPECT_NE(ReadFile(File()).find("\nmaximised 0\n"), std::string::npos) << ReadFile(File());
+    ASSERT_NO_FATAL_FAILURE(Start({}));
+    EXPECT_EQ(Geometry(), moved);
     ASSERT_NO_FATAL_FAILURE(Close());
     return;
   }
