@@ -150,6 +150,8 @@ class FaultInjectionTest : public HeadlessRunTest {
       } else {
         // One line: the error report's, or a file named with the system's reason.
         EXPECT_TRUE(reported || run.err.find(reason) != std::string::npos) << run.err;
+        // No other program put its own file in a name: nothing is lost.
+        EXPECT_EQ(run.err.find(" is lost: "), std::string::npos) << run.err;
         EXPECT_TRUE(run.err.starts_with("desk16: ") && run.err.find('\n') == run.err.size() - 1)
             << run.err;
       }

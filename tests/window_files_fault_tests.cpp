@@ -186,7 +186,8 @@ void ExpectOneLineForTheFault(const Outcome& run, const std::string& reason) {
       break;
     case 1: EXPECT_NE(err, "") << "the error report says its line"; break;
     case 2:
-      EXPECT_NE(err.find("the recording r.script"), std::string::npos) << err;
+      // Not "lost": no other program put its own file in the recording's name.
+      EXPECT_TRUE(err.starts_with("desk16: cannot write the recording r.script: ")) << err;
       EXPECT_NE(err.find(reason), std::string::npos) << err;
       break;
     default: ADD_FAILURE() << "status " << run.status << "; it said: " << err;

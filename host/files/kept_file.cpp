@@ -52,7 +52,7 @@ bool KeptFile::Open(const std::filesystem::path& path, const FileKind& kind, std
                     bool new_name_only) {
   Close(error);
   error.clear();
-  failed_ = kept_ = false;
+  failed_ = kept_ = replaced_ = false;
   end_ = 0;
   tail_.clear();
   unsigned mode = 0;
@@ -142,6 +142,7 @@ bool KeptFile::Close(std::string& error) {
   bool whole = true;
   if (kept_ && !files::StillNamed(file_, path_)) {
     error = "another program put its own file in its place while this one was written";
+    replaced_ = true;
     whole = false;
   }
   std::string closing;

@@ -58,12 +58,14 @@ class KeptFile {
   bool Keep(std::string& error);
 
   // Closes the file. One never kept is removed. False, with the reason, when the name no longer
-  // holds this file: another run put its own there while this one was written.
+  // holds this file (another run put its own there while this one was written: replaced() then
+  // tells so) or when the system says the close failed.
   bool Close(std::string& error);
 
   bool is_open() const { return file_ != files::kNoHandle; }
   bool kept() const { return kept_; }
   bool failed() const { return failed_; }
+  bool replaced() const { return replaced_; }
   const std::filesystem::path& path() const { return path_; }
 
  private:
@@ -76,6 +78,7 @@ class KeptFile {
   std::int64_t end_ = 0;  // where the tail begins
   std::string tail_;
   bool failed_ = false;
+  bool replaced_ = false;
 };
 
 // Writes `bytes` (a whole file of `kind`) to `path` as a KeptFile: beside it, flushed, then in

@@ -32,8 +32,14 @@ int RunFiles::Finish(int status, std::ostream& err) {
     const bool was_kept = entry.file->kept();
     whole = whole && !entry.file->failed();
     std::string error;
+    // A close that fails is a write that failed (the last bytes may not be kept); only a file
+    // another program put in the name is lost.
     if (!entry.file->Close(error) && was_kept) {
-      err << "desk16: " << entry.shown << " is lost: " << error << "\n";
+      if (entry.file->replaced()) {
+        err << "desk16: " << entry.shown << " is lost: " << error << "\n";
+      } else {
+        err << "desk16: cannot write " << entry.shown << ": " << error << "\n";
+      }
       whole = false;
     }
   }

@@ -25,8 +25,8 @@ class RunFiles {
   void Add(KeptFile& file, std::string shown, bool at_start = true);
   // Every file takes its name. False after one line on `err` for the first that cannot.
   bool Keep(std::ostream& err);
-  // Closes every file. One that was cut short (its failure said when it happened), or that
-  // another program replaced (said here), turns `status` 0 into 2.
+  // Closes every file. One that was cut short (its failure said when it happened), whose close
+  // failed, or that another program replaced (both said here), turns `status` 0 into 2.
   int Finish(int status, std::ostream& err);
 
  private:
