@@ -43,6 +43,11 @@ bool MayReplace(const std::filesystem::path& path, const FileKind& kind, unsigne
 
 }  // namespace
 
+bool MayWrite(const std::filesystem::path& path, const FileKind& kind, std::string& error) {
+  unsigned mode = 0;
+  return MayReplace(path, kind, mode, error);
+}
+
 KeptFile::~KeptFile() {
   std::string ignored;
   Close(ignored);

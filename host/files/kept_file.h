@@ -81,6 +81,11 @@ class KeptFile {
   bool replaced_ = false;
 };
 
+// Whether `path` may be written as a file of `kind` (a new name, or an earlier file of the
+// kind), as KeptFile::Open checks it: false with the refusal in `error`. A link is not followed
+// and nothing but a regular file is opened.
+bool MayWrite(const std::filesystem::path& path, const FileKind& kind, std::string& error);
+
 // Writes `bytes` (a whole file of `kind`) to `path` as a KeptFile: beside it, flushed, then in
 // its place. Two runs writing one name at once leave one of their files, whole.
 bool WriteWholeFile(const std::filesystem::path& path, const FileKind& kind,
