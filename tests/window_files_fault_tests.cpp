@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,7 +104,12 @@ class WindowFilesFaultTest : public ::testing::Test {
   void WaitUntilRecording(pid_t pid) {
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (ProcessAlive(pid) && std::chrono::steady_clock::now() < deadline) {
-      if (FileBytes(dir_.path() / "r.script").find("\nclock ") != std::string::npos) return;
+      const fs::path recording = dir_.path() / "r.script";
+      // (A FIFO planted there is not read: the test would wait on it.)
+      if (fs::is_regular_file(fs::symlink_status(recording)) &&
+          FileBytes(recording).find("\nclock ") != std::string::npos) {
+        return;
+      }
       if (FileBytes(dir_.path() / "err.txt").find("the desktop goes on") != std::string::npos) return;
       std::this_thread::sleep_for(2ms);
     }
@@ -234,6 +240,73 @@ TEST_F(WindowFilesFaultTest, AKillAfterAShortWriteLeavesBothFilesWhole) {
       Restore();
       ExpectNextRunClean();
     }
+  }
+}
+
+// A link or a FIFO planted in the recording's name or the remembered window's, or someone else's
+// file in the remembered window's, is refused in one line: never followed (its target and the name it points to are as they were), never opened
+// or waited on, and left in its place. The remembered window's is said at the start and left
+// alone at the close.
+TEST_F(WindowFilesFaultTest, ALinkOrAFifoInEitherNameIsRefusedInOneLine) {
+  const std::string state = StateFile().string();
+  const std::string recording_rule = "; a recording replaces only an earlier recording\n";
+  const std::string state_rule = "; desk16 replaces only its own remembered window\n";
+  const struct {
+    fs::path name;
+    const char* planted;  // "fifo", "notes" (a file of someone else's), or a link's target
+    int status;
+    std::string err;
+  } cases[] = {
+      {"r.script", "fifo", 2,
+       "desk16: cannot write the recording r.script: it is not a regular file" + recording_rule},
+      {"r.script", "target", 2,
+       "desk16: cannot write the recording r.script: it is a symbolic link" + recording_rule},
+      {"r.script", "nowhere", 2,
+       "desk16: cannot write the recording r.script: it is a symbolic link" + recording_rule},
+      {StateFile(), "fifo", 0,
+       "desk16: ignoring the remembered window in " + state + ": it is not a regular file" +
+           state_rule},
+      {StateFile(), "target", 0,
+       "desk16: ignoring the remembered window in " + state + ": it is a symbolic link" +
+           state_rule},
+      {StateFile(), "nowhere", 0,
+       "desk16: ignoring the remembered window in " + state + ": it is a symbolic link" +
+           state_rule},
+      {StateFile(), "notes", 0,
+       "desk16: ignoring the remembered window in " + state +
+           ": it is a file that is not a remembered window" + state_rule},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.string() + " holds " + c.planted);
+    Restore();
+    const fs::path name = dir_.path() / c.name;
+    const fs::path target = dir_.path() / "target";
+    const std::string earlier = FileBytes(name);
+    dir_.Write("target", earlier);
+    fs::remove(name);
+    fs::remove(dir_.path() / "nowhere");
+    const std::string planted = c.planted;
+    if (planted == "fifo") {
+      ASSERT_EQ(mkfifo(name.c_str(), 0644), 0);
+    } else if (planted == "notes") {
+      std::ofstream(name) << "notes\n";
+    } else {
+      fs::create_symlink(dir_.path() / c.planted, name);
+    }
+    const Outcome run = RunAndClose({});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    const fs::file_type kept = planted == "fifo"    ? fs::file_type::fifo
+                               : planted == "notes" ? fs::file_type::regular
+                                                    : fs::file_type::symlink;
+    EXPECT_EQ(fs::symlink_status(name).type(), kept);
+    if (planted == "notes") {
+      EXPECT_EQ(FileBytes(name), "notes\n");
+    }
+    EXPECT_EQ(FileBytes(target), earlier);
+    EXPECT_FALSE(fs::exists(dir_.path() / "nowhere"));
+    fs::remove(name);
+    ExpectNothingHidden();
   }
 }
 

@@ -171,12 +171,15 @@ bool SdlHost::Open(std::string& error) {
 // The remembered window, unless the command line says otherwise: --scale gives the size (and the
 // window is centred), --fullscreen full screen. Its place is restored only where its whole
 // frame, title bar included, lies on one display's usable area; a window whose frame is larger
-// than every display is not restored at all, and one line names the file.
+// than every display is not restored at all, and one line names the file. A name that holds
+// something else than desk16's own file is said once, here, and left as it is at the close.
 std::optional<RememberedWindow> SdlHost::ReadRemembered() {
   const std::filesystem::path file = RememberedWindowFile();
   if (file.empty()) return std::nullopt;
   std::string problem;
-  std::optional<RememberedWindow> kept = ReadRememberedWindow(file, problem);
+  remember_refused_ = !MayRememberIn(file, problem);
+  std::optional<RememberedWindow> kept;
+  if (!remember_refused_) kept = ReadRememberedWindow(file, problem);
   if (kept && FitRemembered(*kept, UsableAreas(asked_display_)) == RememberedFit::kTooLarge) {
     problem = "it is " + std::to_string(kept->width) + "x" + std::to_string(kept->height) +
               ", larger than the display's work area";
@@ -230,7 +233,7 @@ void SdlHost::NoteWindowedPlace() {
 
 // The place is kept as the frame's corner, as it is restored.
 void SdlHost::Remember() {
-  if (options_.kiosk || destroyed_ || window_ == nullptr) return;
+  if (options_.kiosk || destroyed_ || window_ == nullptr || remember_refused_) return;
   const std::filesystem::path file = RememberedWindowFile();
   if (file.empty()) return;
   const Uint32 flags = sdl.SDL_GetWindowFlags(window_);

@@ -119,6 +119,8 @@ class SdlHost : public LiveAdapter {
   // The window's place and size out of full screen and maximised, and its frame, as last seen.
   SDL_Rect windowed_{};
   FrameExtents frame_;
+  // The remembered window's name holds a file that is not desk16's (said at the start).
+  bool remember_refused_ = false;
   programs::RunDoor* door_ = nullptr;
   bool let_go_ = false;  // a kiosk's pointer, while a program it started runs
   std::string title_ = std::string(WindowCapture::kTitle);

@@ -48,6 +48,10 @@ std::vector<std::string_view> Words(std::string_view line) {
 
 }  // namespace
 
+bool MayRememberIn(const std::filesystem::path& file, std::string& refusal) {
+  return MayWrite(file, kWindowKind, refusal);
+}
+
 std::optional<RememberedWindow> ReadRememberedWindow(const std::filesystem::path& file,
                                                      std::string& problem) {
   problem.clear();

@@ -55,6 +55,11 @@ std::filesystem::path RememberedWindowFile();
 // the frame's corner, so on Windows the frame is added back as it is restored.
 bool NewWindowPlacedByClientArea();
 
+// Whether the window may be kept in `file`: a new name or desk16's own file there. False with
+// the refusal in `refusal` for anything else (a link, which is not followed; a FIFO or a device,
+// never opened; some other file), so that the start says it once and the close leaves it be.
+bool MayRememberIn(const std::filesystem::path& file, std::string& refusal);
+
 // The window kept in `file`. Nothing when there is none; nothing with `problem` set (one line
 // saying what is wrong) when the file cannot be read or makes no sense.
 std::optional<RememberedWindow> ReadRememberedWindow(const std::filesystem::path& file,
