@@ -102,6 +102,36 @@ TEST_F(KioskTest, ShutdownAndTheErrorReportsKeyStartTheDesktopAfresh) {
   EXPECT_EQ(ExitStatus(), 0) << Desk16Errors();
 }
 
+// A kiosk whose icon file is broken shows the error report at every fresh start, and each report
+// writes its line to standard error: over days, a flood of one line. Standard error holds it
+// once, then the count of the same lines after it: said when it reaches ten, and the whole count
+// again as the kiosk ends. Each report is waited for in the transcript: the line of the fresh
+// start before it is whole once the report's own line begins.
+TEST_F(KioskTest, ABrokenIconFilesReportsAreSaidOnceThenCounted) {
+  const fs::path icons = dir_.path() / "icons";
+  fs::copy(DataDir(), icons);
+  dir_.Write("icons/run.ico", "junk");  // cut off before its header ends
+  std::vector<Screen> shots;
+  ASSERT_EQ(RunHeadless("shot report.png pointer\nkey space\n", {"report.png"}, shots, icons), 1);
+  const fs::path said = dir_.path() / "said.txt";
+  StartWindow({"--kiosk", "--transcript", said.string()}, icons);
+  ASSERT_EQ(WaitForPicture(shots[0], kKiosk, "kiosk-broken-icon-report"), "");
+  TranscriptLines lines(said);
+  // The line each report writes to standard error.
+  const std::string line = "desk16: Input past end of file: run.ico\n";
+  for (int report = 2; report <= 12; ++report) {
+    SCOPED_TRACE("report " + std::to_string(report));
+    Xdo({"key", "space"});
+    ASSERT_EQ(lines.WaitFor("Starting again", desk16_), "Starting again after the error report.");
+  }
+  // The desktop said the eleventh report's line before it took the key that started the twelfth.
+  EXPECT_EQ(Desk16Errors(), line + "desk16: the line above came again 10 times\n");
+  kill(desk16_.pid(), SIGTERM);
+  EXPECT_EQ(ExitStatus(), 0) << Desk16Errors();
+  EXPECT_EQ(Desk16Errors(), line + "desk16: the line above came again 10 times\n" +
+                                "desk16: the line above came again 11 times\n");
+}
+
 // Only Ctrl+Alt+End held together for 3 seconds ends a kiosk, with status 0: not one of its keys
 // alone, not the three tapped together, not the window system's request to close.
 TEST_F(KioskTest, OnlyTheHeldCombinationOrASignalEndsIt) {
