@@ -5,9 +5,10 @@
 // on a lost connection. The window host replaces them for its run:
 //   - a protocol error (a request that names the window after something else destroyed it) is
 //     ignored without a word: the window's end is found from its events instead;
-//   - a lost connection while the X server still answers means the window was killed from
+//   - a lost connection while the same X server still answers means the window was killed from
 //     outside (xkill, xdotool windowkill): one line, and the status closing the window gives;
-//   - a lost connection with no server behind it: one line, status 1.
+//   - a lost connection with no server behind it, or only a new one that has taken the display's
+//     number since: one line, status 1.
 #pragma once
 
 #include <string>

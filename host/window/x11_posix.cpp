@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <X11/extensions/scrnsaver.h>
 #include <dlfcn.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -60,6 +61,26 @@ bool LoadX(SDL_bool (*&get_info)(SDL_Window*, SDL_SysWMinfo*)) {
 
 // The display's name, kept for the handler of a lost connection, which must not allocate.
 char display_name[256];
+// The process of the server at the other end of the connection, or 0 where the connection
+// cannot tell (over TCP, or from another process namespace).
+pid_t server_pid = 0;
+
+pid_t PeerProcess(int fd) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 ? peer.pid : 0;
+}
+
+// A server answers at the display's name, and it is the one desk16 was connected to: a server
+// that took the number after desk16's went away (a login screen's, after the session's) is
+// another. Where the process cannot be told, a server that answers is taken for the same.
+bool SameServerAnswers() {
+  Display* again = x.XOpenDisplay(display_name);
+  if (again == nullptr) return false;
+  const pid_t answering = PeerProcess(ConnectionNumber(again));
+  x.XCloseDisplay(again);
+  return server_pid == 0 || answering == 0 || answering == server_pid;
+}
 
 void Say(const char* text) {
   std::size_t left = std::strlen(text);
@@ -75,14 +96,12 @@ void Say(const char* text) {
 // Nothing is said: the window's end shows in its events, and SDL carries on without it.
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
-// The connection is gone, and Xlib cannot go on with it: the run ends here. If a new connection
-// to the same display opens, the server is alive and only this client was cut off, which is
-// what killing the window from outside does; the run then ends as closing the window does.
+// The connection is gone, and Xlib cannot go on with it: the run ends here. If the same server
+// still answers at the display's name, only this client was cut off, which is what killing the
+// window from outside does; the run then ends as closing the window does.
 int ConnectionLost(Display*) {
   std::fflush(stdout);
-  Display* again = x.XOpenDisplay(display_name);
-  if (again != nullptr) {
-    x.XCloseDisplay(again);
+  if (SameServerAnswers()) {
     Say(kWindowDestroyed);
     _exit(platform::TheMachine().reporting_error() ? 1 : 0);
   }
@@ -105,6 +124,7 @@ bool XWindowGuard::Install(SDL_Window* window) {
   display_ = display;
   window_ = info.info.x11.window;
   fd_ = ConnectionNumber(display);
+  server_pid = PeerProcess(fd_);
   x.XSetErrorHandler(IgnoreError);
   x.XSetIOErrorHandler(ConnectionLost);
   return true;

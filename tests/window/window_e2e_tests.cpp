@@ -466,6 +466,27 @@ TEST_F(RealWindowTest, EndingTheWindowFromOutsideGivesOneLineAtMost) {
   EXPECT_EQ(Desk16Errors(), "desk16: lost the display " + name + "\n");
 }
 
+// The server gone while desk16 had no turn, and a new one on the same display number before
+// desk16 notices (a login screen's server after the session's, or on a busy machine the next
+// test's Xvfb): the new server answering is not desk16's own, so the display is still lost.
+TEST_F(RealWindowTest, ANewServerOnTheSameNumberIsNotTakenForTheOneThatWentAway) {
+  std::vector<Picture> shots;
+  ASSERT_EQ(RunHeadlessAtEveryMinute("shot start.png pointer\n", {"start.png"}, shots), 0);
+  StartWindow({"--scale", "1"}, DataDir());
+  ASSERT_EQ(WaitForPicture(shots[0], {1, 0, 0}, "before-the-server-is-replaced"), "");
+  const std::string name = display_.name();
+  kill(desk16_.pid(), SIGSTOP);
+  x_.Close();
+  display_.Stop();
+  std::string error;
+  const bool again = display_.StartAgain(error);
+  kill(desk16_.pid(), SIGCONT);
+  ASSERT_TRUE(again) << error;
+  ASSERT_EQ(display_.name(), name);
+  EXPECT_EQ(ExitStatus(), 1);
+  EXPECT_EQ(Desk16Errors(), "desk16: lost the display " + name + "\n");
+}
+
 // The --stats report that cannot be written (standard error on a full disk) is a failure, not a
 // run that ended well: status 2.
 TEST_F(RealWindowTest, StatsThatCannotBeWrittenEndWith2) {

@@ -92,6 +92,8 @@ std::string XorgConfig(const std::vector<Head>& heads) {
 
 bool VirtualDisplay::StartServer(Launch launch, const std::string& program,
                                  std::string& error) {
+  started_ = launch;
+  program_ = program;
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
     error = std::strerror(errno);
@@ -137,6 +139,15 @@ bool VirtualDisplay::StartHeads(const std::vector<Head>& heads,
 }
 
 void VirtualDisplay::Stop() { server_.Stop(SIGTERM, milliseconds(5000)); }
+
+bool VirtualDisplay::StartAgain(std::string& error) {
+  const Launch first = started_;
+  Launch launch = first;
+  launch.argv.insert(launch.argv.begin() + 1, name_);
+  const bool started = StartServer(std::move(launch), program_, error);
+  started_ = first;
+  return started;
+}
 
 VirtualDisplay::~VirtualDisplay() { Stop(); }
 

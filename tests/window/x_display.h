@@ -32,6 +32,9 @@ class VirtualDisplay {
   const std::string& name() const { return name_; }  // ":N"
   // Ends the server, as when the display goes away under its clients.
   void Stop();
+  // After Stop: the same server again on the same display number, as any server may take a
+  // number once it is free. False (with the reason) if it did not come up.
+  bool StartAgain(std::string& error);
 
  private:
   // Starts the server of `launch`, which reports its display number on the descriptor it is
@@ -39,6 +42,9 @@ class VirtualDisplay {
   bool StartServer(Launch launch, const std::string& program, std::string& error);
   Process server_;
   std::string name_;
+  // What StartServer last started, for StartAgain.
+  Launch started_;
+  std::string program_;
 };
 
 struct Capture {
