@@ -184,8 +184,8 @@ std::string TranscriptLines::WaitFor(const std::string& begins, Process& desk16)
   return "";
 }
 
-void RealWindowTest::StartWindow(const std::vector<std::string>& args, const fs::path& data,
-                                 const std::vector<std::string>& env) {
+Launch RealWindowTest::WindowLaunch(const std::vector<std::string>& args, const fs::path& data,
+                                    const std::vector<std::string>& env) const {
   Launch launch;
   launch.argv = program_.empty() ? WindowCommand() : std::vector<std::string>{program_.string()};
   launch.argv.insert(launch.argv.end(), {"--data", data.string()});
@@ -202,9 +202,17 @@ void RealWindowTest::StartWindow(const std::vector<std::string>& args, const fs:
   launch.env.push_back("DISPLAY=" + display_.name());
   launch.unset = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
   launch.err = errors_to_.empty() ? dir_.path() / "desk16.err" : errors_to_;
-  std::string error;
-  ASSERT_TRUE(desk16_.Start(launch, error)) << error;
+  return launch;
+}
 
+void RealWindowTest::StartWindow(const std::vector<std::string>& args, const fs::path& data,
+                                 const std::vector<std::string>& env) {
+  std::string error;
+  ASSERT_TRUE(desk16_.Start(WindowLaunch(args, data, env), error)) << error;
+  ASSERT_NO_FATAL_FAILURE(FindTheWindow());
+}
+
+void RealWindowTest::FindTheWindow() {
   Launch search;
   search.argv = {"xdotool",       "search",  "--sync",
                  "--onlyvisible", "--pid",   std::to_string(desk16_.pid()),

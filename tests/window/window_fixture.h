@@ -74,6 +74,11 @@ class RealWindowTest : public ::testing::Test {
   // (`env` is added to its environment.)
   void StartWindow(const std::vector<std::string>& args, const std::filesystem::path& data,
                    const std::vector<std::string>& env = {});
+  // desk16's command line and environment for StartWindow.
+  Launch WindowLaunch(const std::vector<std::string>& args, const std::filesystem::path& data,
+                      const std::vector<std::string>& env) const;
+  // Waits until desk16's window is mapped, sets window_ and gives it the focus.
+  void FindTheWindow();
   // desk16's exit status, waiting at most `timeout`; -1 if it is still running then.
   int ExitStatus(std::chrono::milliseconds timeout = kPatience);
   std::string Desk16Errors() const { return ReadFile(dir_.path() / "desk16.err"); }
