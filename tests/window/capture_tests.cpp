@@ -3,7 +3,10 @@
 // back in the window (--play, filmed with Ctrl+F5) it must show the same pictures in order.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -149,6 +152,7 @@ TEST_P(RecordedSessionTest, ReplaysHeadlessAndPlaysInTheWindowAsTheWindowShowedI
 
   const fs::path shots = dir_.path() / "shots", recording = dir_.path() / "session.script";
   fs::create_directories(shots);
+  const auto recording_began = std::chrono::steady_clock::now();
   StartWindow({"--scale", std::to_string(scale), "--record", recording.string(), "--shot-dir",
                shots.string()},
               DataDir());
@@ -175,6 +179,9 @@ TEST_P(RecordedSessionTest, ReplaysHeadlessAndPlaysInTheWindowAsTheWindowShowedI
   Xdo({"mousemove", "--window", id, std::to_string(placement.WindowX(300)),
        std::to_string(placement.WindowY(467)), "click", "1"});
   ASSERT_EQ(ExitStatus(), 0) << Desk16Errors();
+  // How long the play of the recording lasts, at its pace.
+  const auto recorded_for = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - recording_began);
 
   // The replay, in place, writes every screenshot again at its poll, to a name of its own beside
   // the person's: the same pixels, and the person's files untouched.
@@ -200,14 +207,20 @@ TEST_P(RecordedSessionTest, ReplaysHeadlessAndPlaysInTheWindowAsTheWindowShowedI
   if (keep != nullptr && *keep != '\0' && scale == 1) KeepAsRegressionTest(recording, screenshots, keep);
 
   // Played back in the window and filmed there with every picture, it shows the same pictures
-  // in the same order, and ends as it did, with Shutdown.
+  // in the same order, and ends as it did, with Shutdown. The play keeps the recording's pace
+  // from the window's opening, and a busy machine can hold the film's key back past the first
+  // deeds: desk16 is stopped as its window maps, and goes on with the key already waiting.
+  // Behind its pace then, the play still shows every picture.
   const fs::path films = dir_.path() / "films";
   fs::create_directories(films);
+  stop_when_mapped_ = true;
   StartWindow({"--scale", std::to_string(scale), "--play", recording.string(), "--shot-dir",
                films.string(), "--film-every-picture"},
               DataDir());
+  stop_when_mapped_ = false;
   Xdo({"key", "ctrl+F5"});
-  ASSERT_EQ(ExitStatus(30s), 0) << Desk16Errors();
+  kill(desk16_.pid(), SIGCONT);
+  ASSERT_EQ(ExitStatus(recorded_for + kPatience), 0) << Desk16Errors();
   std::vector<fs::path> filmed;
   for (const auto& entry : fs::directory_iterator(films)) filmed.push_back(entry.path());
   ASSERT_EQ(filmed.size(), 1u) << Desk16Errors();

@@ -208,7 +208,14 @@ Launch RealWindowTest::WindowLaunch(const std::vector<std::string>& args, const 
 void RealWindowTest::StartWindow(const std::vector<std::string>& args, const fs::path& data,
                                  const std::vector<std::string>& env) {
   std::string error;
+  if (stop_when_mapped_) x_.WatchForWindows();
   ASSERT_TRUE(desk16_.Start(WindowLaunch(args, data, env), error)) << error;
+  if (stop_when_mapped_) {
+    ASSERT_TRUE(x_.WaitForAWindowMapped(kPatience))
+        << "no window was mapped within " << kPatience.count()
+        << " s; desk16 said: " << Desk16Errors();
+    kill(desk16_.pid(), SIGSTOP);
+  }
   ASSERT_NO_FATAL_FAILURE(FindTheWindow());
 }
 

@@ -114,6 +114,9 @@ class RealWindowTest : public ::testing::Test {
                                std::vector<Picture>& pictures,
                                const std::filesystem::path& data = DataDir());
 
+  // Set before StartWindow: desk16 is stopped (SIGSTOP) the moment its window is mapped, before
+  // it can draw on; the test lets it go on (SIGCONT) once it has done what must come first.
+  bool stop_when_mapped_ = false;
   // The program StartWindow runs instead of WindowCommand()'s (a copy elsewhere, say).
   std::filesystem::path program_;
   // Shell commands run before desk16 replaces the shell (a file size limit, say); empty: none.

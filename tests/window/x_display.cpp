@@ -241,6 +241,31 @@ bool XConnection::WindowManagerManages(std::chrono::milliseconds patience) {
   return managed;
 }
 
+void XConnection::WatchForWindows() {
+  XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+  XSync(display_, False);
+}
+
+bool XConnection::WaitForAWindowMapped(std::chrono::milliseconds patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  bool mapped = false;
+  while (!mapped) {
+    while (!mapped && XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      mapped = event.type == MapNotify;
+    }
+    const auto left =
+        std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (mapped || left.count() <= 0) break;
+    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+    poll(&connection, 1, static_cast<int>(left.count()));
+  }
+  XSelectInput(display_, DefaultRootWindow(display_), NoEventMask);
+  XSync(display_, False);
+  return mapped;
+}
+
 std::string XConnection::WindowClass(unsigned long window) {
   XClassHint hint{};
   if (XGetClassHint(display_, window, &hint) == 0) return "";

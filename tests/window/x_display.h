@@ -80,6 +80,11 @@ class XConnection {
   // `patience` runs out, then destroys it: true once the manager handles new windows. (One
   // that has just taken the screen may let a window mapped in its first moments wait forever.)
   bool WindowManagerManages(std::chrono::milliseconds patience);
+  // From WatchForWindows on, WaitForAWindowMapped waits (at most `patience`) until a window is
+  // mapped on the screen: the server tells this connection the moment it maps one, where
+  // a search would only find it at its next look.
+  void WatchForWindows();
+  bool WaitForAWindowMapped(std::chrono::milliseconds patience);
   // The window's title (WM_NAME, or _NET_WM_NAME when the window has it); "" if it has none.
   std::string WindowTitle(unsigned long window);
   // The window's WM_CLASS class, which a menu entry's StartupWMClass matches; "" if it has none.
