@@ -87,6 +87,7 @@ bool Film::Send(long long until_ms) {
       std::min<long long>(Centiseconds(until_ms) - Centiseconds(pending_ms_), 65535));
   const Box& box = pending_box_;
   const int width = box.right - box.left;
+  frame.pixels = encoder_->SpareBuffer();
   frame.pixels.reserve(static_cast<std::size_t>(width) * (box.bottom - box.top));
   for (int y = box.top; y < box.bottom; ++y) {
     const auto row = shown_.begin() + static_cast<std::ptrdiff_t>(y) * kScreenWidth;

@@ -97,6 +97,7 @@ void FilmEncoder::Encode(FilmFrame frame) {
       return;
     }
     ++written_;
+    if (spare_.size() < kMostSpare) spare_.push_back(std::move(frame.pixels));
     return;
   }
   if (jobs_.size() >= kMostWaiting) work_.notify_all();
@@ -108,6 +109,18 @@ void FilmEncoder::Encode(FilmFrame frame) {
   // Waking a thread costs a few microseconds of this one's: a thread is woken for a few frames
   // at a time, unless the film is being ended (see Finish).
   if (++untaken_ >= kWakeFor && idle_ > 0) work_.notify_one();
+}
+
+std::vector<std::uint8_t> FilmEncoder::SpareBuffer() {
+  std::lock_guard lock(mutex_);
+  if (spare_.empty()) return {};
+  auto roomiest = std::max_element(spare_.begin(), spare_.end(), [](const auto& a, const auto& b) {
+    return a.capacity() < b.capacity();
+  });
+  std::vector<std::uint8_t> buffer = std::move(*roomiest);
+  spare_.erase(roomiest);
+  buffer.clear();
+  return buffer;
 }
 
 // A thread takes the oldest frame nobody has taken, encodes it without the lock, and then
@@ -133,8 +146,9 @@ void FilmEncoder::Work(GifFrameEncoder* encoder) {
     const bool skip = failed_;
     lock.unlock();
     if (!skip) encoder->Frame(job->frame, job->block);
-    job->frame.pixels = {};
     lock.lock();
+    if (spare_.size() < kMostSpare) spare_.push_back(std::move(job->frame.pixels));
+    job->frame.pixels = {};
     job->done = true;
     WriteReady(lock);
   }

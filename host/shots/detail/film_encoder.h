@@ -31,6 +31,8 @@ class FilmEncoder {
   // At most this many frames wait for their threads; a film that outruns them waits for room.
   static constexpr std::size_t kMostWaiting = 256;
   static constexpr int kWakeFor = 4;
+  // The pixel buffers of encoded frames kept for the frames to come.
+  static constexpr std::size_t kMostSpare = 8;
 
   // `threads` 0 encodes on the caller's thread.
   FilmEncoder(int threads, Writer writer);
@@ -42,6 +44,9 @@ class FilmEncoder {
   bool Start(std::string& header, std::string& error);
   // Queues a frame; after a failure the frame is dropped.
   void Encode(FilmFrame frame);
+  // An empty buffer for a frame's pixels: the roomiest of those the encoded frames left, which
+  // spares the film a fresh allocation (and the system's page faults) for most frames.
+  std::vector<std::uint8_t> SpareBuffer();
   // Waits until every queued frame is written, then stops the threads.
   void Finish();
 
@@ -70,6 +75,7 @@ class FilmEncoder {
   mutable std::mutex mutex_;
   std::condition_variable work_, room_;
   std::deque<std::unique_ptr<Job>> jobs_;  // in the film's order, the oldest unwritten first
+  std::vector<std::vector<std::uint8_t>> spare_;
   bool writing_ = false, stopping_ = false, failed_ = false;
   std::string error_;
   long written_ = 0;
