@@ -6,16 +6,19 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/shots/film.h"
 #include "platform/video.h"
 #include "tests/support/film_reader.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -240,6 +243,34 @@ TEST_F(HeadlessRunTest, AFilmCutShortByAFullDiskStaysWholeAndTheRunGoesOn) {
                       std::to_string(film.frames.size()) +
                       (film.frames.size() == 1 ? " frame\n" : " frames\n"));
   EXPECT_TRUE(HasShot(shots.back().first)) << "the run stopped with the film";
+}
+
+}  // namespace
+
+namespace {
+
+// A run at full speed hands the film's threads many frames at a time; a frame that comes at a
+// person's pace (a film of the window) is written at once, so that the file keeps up with the
+// screen. The sleeps are the person's pace itself.
+TEST(FilmThreadsTest, AFrameAtAPersonsPaceIsWrittenAtOnce) {
+  ScratchDir dir;
+  host::Film film({false, 1});
+  std::string error;
+  ASSERT_TRUE(film.Open("paced.gif", error)) << error;
+  std::vector<std::uint8_t> picture(640 * 480, 0);
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    picture[static_cast<std::size_t>(i) * 641] = 9;
+    ASSERT_TRUE(film.Picture(picture.data(), i * 1000LL)) << film.error();
+  }
+  // The third picture ended the second frame, a small one: both are written before the film
+  // is ended.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (film.frames() < 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(film.frames(), 2);
+  EXPECT_TRUE(film.Finish(3000)) << film.error();
+  EXPECT_EQ(film.frames(), 3);
 }
 
 }  // namespace

@@ -106,9 +106,15 @@ void FilmEncoder::Encode(FilmFrame frame) {
   auto job = std::make_unique<Job>();
   job->frame = std::move(frame);
   jobs_.push_back(std::move(job));
-  // Waking a thread costs a few microseconds of this one's: a thread is woken for a few frames
-  // at a time, unless the film is being ended (see Finish).
-  if (++untaken_ >= kWakeFor && idle_ > 0) work_.notify_one();
+  // Waking a thread costs a few microseconds of this one's: a run going at full speed wakes one
+  // for a few frames at a time, while a frame that comes at a person's pace is encoded at once,
+  // so that the file keeps up with the screen; the film being ended wakes them all (see Finish).
+  const auto now = std::chrono::steady_clock::now();
+  if (untaken_++ == 0) oldest_untaken_ = now;
+  const bool enough = untaken_ >= kWakeFor || now - oldest_untaken_ >= kWakeAfter ||
+                      now - last_frame_ >= kWakeAfter;
+  last_frame_ = now;
+  if (enough && idle_ > 0) work_.notify_one();
 }
 
 std::vector<std::uint8_t> FilmEncoder::SpareBuffer() {

@@ -5,6 +5,7 @@
 // written within Encode.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -30,7 +31,10 @@ class FilmEncoder {
   using Writer = std::function<bool(std::string_view block, std::string& error)>;
   // At most this many frames wait for their threads; a film that outruns them waits for room.
   static constexpr std::size_t kMostWaiting = 256;
+  // A thread is woken once this many frames wait for one, or when a frame comes this long after
+  // the one before it or after the oldest waiting one.
   static constexpr int kWakeFor = 4;
+  static constexpr std::chrono::milliseconds kWakeAfter{50};
   // The pixel buffers of encoded frames kept for the frames to come.
   static constexpr std::size_t kMostSpare = 8;
 
@@ -80,6 +84,7 @@ class FilmEncoder {
   std::string error_;
   long written_ = 0;
   int untaken_ = 0, idle_ = 0;
+  std::chrono::steady_clock::time_point oldest_untaken_, last_frame_;
 };
 
 }  // namespace host
