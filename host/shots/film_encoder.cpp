@@ -66,7 +66,6 @@ int FilmEncoder::DefaultThreads() {
 // Every thread has an encoder of its own; where no thread can be started, the caller's encodes.
 bool FilmEncoder::Start(std::string& header, std::string& error) {
   if (!GifHeader(header, error)) return false;
-  here_ = std::make_unique<GifFrameEncoder>();
   for (int i = 0; i < threads_; ++i) {
     auto encoder = std::make_unique<GifFrameEncoder>();
     try {
@@ -77,6 +76,7 @@ bool FilmEncoder::Start(std::string& header, std::string& error) {
     encoders_.push_back(std::move(encoder));
   }
   threads_ = static_cast<int>(workers_.size());
+  if (threads_ == 0) here_ = std::make_unique<GifFrameEncoder>();
   return true;
 }
 
