@@ -4,13 +4,6 @@
 #include <cmath>
 
 namespace host {
-namespace {
-
-double Milliseconds(StatsClock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-
-}  // namespace
 
 void InputLatency::KeyArrived(StatsClock::time_point at, PictureState now) {
   if (pending_.size() >= kLongest) pending_.pop_front();

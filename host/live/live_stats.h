@@ -13,6 +13,11 @@ namespace host {
 
 using StatsClock = std::chrono::steady_clock;
 
+// A stretch of time in milliseconds, fractions kept, as the figures are given.
+inline double Milliseconds(StatsClock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
 // Input latency, input by input:
 //   1. an input reaches the host: a key goes to the machine at once; a pointer move or button
 //      change waits in the pointer queue until the queue hands it over

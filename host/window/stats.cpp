@@ -9,10 +9,6 @@
 namespace host {
 namespace {
 
-double Milliseconds(StatsClock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-
 std::string Format(const char* format, auto... values) {
   char line[200];
   std::snprintf(line, sizeof line, format, values...);
