@@ -84,7 +84,7 @@ TEST(ReplayShotNameTest, NamesTheReplaysOwnFileFromTheRecordingsFolder) {
       // Outside the folder: the replay's file lands beside the recording.
       {"/home/u/Pictures/desk16-1.png", "/home/u/rec", "desk16-1.replay.png"},
       {"/home/u/recordings/desk16-1.png", "/home/u/rec", "desk16-1.replay.png"},
-      // The page's: a download beside the recording it goes into.
+      // Both relative to one folder.
       {"desk16-1.png", ".", "desk16-1.replay.png"},
   };
   for (const auto& c : cases) {

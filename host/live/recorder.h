@@ -90,11 +90,11 @@ bool OpenRecording(KeptFile& file, const std::string& given,
                    const std::filesystem::path& started_in, std::string& failure);
 
 // The name a recording's `shot` line gives a screenshot the person took, `shot`, for a recording
-// in `recording_dir` (both absolute, or both relative to one folder, as the page's downloads
-// are): its replay writes a file of its own beside the person's, `.replay` before the
-// extension, named relative to the recording's folder so that a recording and its screenshots
-// replay anywhere once moved together. A screenshot outside that folder is named by its file
-// name alone: its replay lands beside the recording.
+// in `recording_dir` (both absolute, or both relative to one folder): its replay writes a file
+// of its own beside the person's, `.replay` before the extension, named relative to the
+// recording's folder so that a recording and its screenshots replay anywhere once moved
+// together. A screenshot outside that folder is named by its file name alone: its replay lands
+// beside the recording.
 std::string ReplayShotName(const std::filesystem::path& shot,
                            const std::filesystem::path& recording_dir);
 

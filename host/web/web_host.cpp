@@ -148,13 +148,13 @@ std::string WebHost::CaptureName() const {
 void WebHost::Capture() {
   const int wanted = capture::TakeWanted();
   if ((wanted & capture::kScreenshotWanted) != 0) {
-    const std::string name = CaptureName() + ".png";
+    const std::string name = CaptureName();
     const std::vector<std::uint8_t> shot = FrameNow(true);
     const int scale = capture::ShotScale();
-    capture::DownloadScreenshot(name, shot.data(), scale);
-    // The recording and the screenshot download into one folder: like the window's, the
+    capture::DownloadScreenshot(name + ".png", shot.data(), scale);
+    // The recording and the screenshot download into one folder: as the window's does, the
     // recording names the replay's own file beside the download, never the download itself.
-    if (recorder_) recorder_->Shot(ReplayShotName(name, "."), scale);
+    if (recorder_) recorder_->Shot(name + ".replay.png", scale);
   }
   if (!recorder_) {
     if ((wanted & capture::kRecordingWanted) != 0) {
