@@ -633,28 +633,33 @@ TEST_F(CommandLineTest, ARecordingsShotsLandBesideItAnOrdinaryScriptsWhereDesk16
 }
 
 // A recording made before recordings named their replays' own files named the person's
-// screenshot by its absolute name: replayed, it writes beside that file, never over it, and its
-// closing shot as named. An ordinary script writes what it names.
+// screenshot by its absolute name, and its closing shot by the name given to --record: replayed,
+// it writes beside the screenshot, never over it, and its closing shot beside the recording
+// (not in a folder of the same name inside the recording's). An ordinary script writes what it
+// names.
 TEST_F(CommandLineTest, AnOlderRecordingsReplayWritesBesideThePersonsScreenshot) {
   const fs::path mine = dir_.path() / "Pictures" / "desk16-1.png";
   const fs::path beside = dir_.path() / "Pictures" / "desk16-1.replay.png";
-  const fs::path last = dir_.path() / "old.last.png";
+  const fs::path last = dir_.path() / "rec" / "old.last.png";
+  const std::string mark = "# desk16 recording: made in a test\n";
   const struct {
-    const char* first_line;
+    std::string first_line, last_named;
     bool kept;  // the person's screenshot left as it was
   } cases[] = {
-      {"# desk16 recording: made in a test\n", true},
-      {"", false},
+      {mark, "rec/old.last.png", true},
+      {mark, last.string(), true},
+      {"", "rec/old.last.png", false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.first_line);
+    SCOPED_TRACE(c.first_line + c.last_named);
     fs::remove_all(dir_.path() / "Pictures");
+    fs::remove_all(dir_.path() / "rec");
     fs::create_directories(dir_.path() / "Pictures");
-    fs::remove(last);
+    fs::create_directories(dir_.path() / "rec");
     WritePicture(mine, Screen(640 * 480, 1));  // the person's own: all blue
-    dir_.Write("old.script", std::string(c.first_line) + "wait 5\nshot " + mine.string() +
-                                 " pointer\nwait 5\nshot " + last.string() + " pointer\n");
-    Outcome outcome = Desk16("--headless --data '" + DataDir() + "' old.script");
+    dir_.Write("rec/old.script", c.first_line + "wait 5\nshot " + mine.string() +
+                                     " pointer\nwait 5\nshot " + c.last_named + " pointer\n");
+    Outcome outcome = Desk16("--headless --data '" + DataDir() + "' rec/old.script");
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(ReadShot(mine) == Screen(640 * 480, 1), c.kept);
     EXPECT_EQ(fs::exists(beside), c.kept);

@@ -41,8 +41,8 @@ struct HeadlessOptions {
   bool watch_only = false;
   // A recording's pace is its clock lines (see pace_ms).
   bool paced_by_clock = false;
-  // The script is a recording replayed: a shot it names absolutely writes beside that file
-  // (host/shots/headless_files.cpp).
+  // The script is a recording replayed: an older recording's shots are written beside the
+  // person's and the recording (host/shots/headless_files.cpp).
   bool replaying = false;
   // Where to write a film of the run (an animated GIF; see host/shots/film.h), relative to
   // film_base (the shots' base when not given); empty for none.

@@ -55,12 +55,15 @@ void RemoveStalePictures(const std::filesystem::path& expected) {
 }
 
 // Where a recording's replay writes the shot it names `file`. A recording names the replay's own
-// file relative to its folder, and the picture of its end `.last.png`: those as named. One made
-// before recordings named their replays' files named the person's screenshot by its absolute
-// name: its replay writes beside it, `.replay` before the extension, never over it.
+// file relative to its folder (as named), and the picture of its end `NAME.last.png` beside it.
+// One made before recordings named their replays' files named the person's screenshot by its
+// absolute name, and its end by the recording's name as given to --record, perhaps through a
+// folder: the screenshot's replay writes beside it, `.replay` before the extension, never over
+// it, and the end's beside the recording, wherever the recording was replayed from.
 std::filesystem::path ReplayedShot(const std::filesystem::path& file) {
   const std::string stem = file.stem().string();
-  if (file.is_relative() || stem.ends_with(".replay") || stem.ends_with(".last")) return file;
+  if (stem.ends_with(".last")) return file.filename();
+  if (file.is_relative() || stem.ends_with(".replay")) return file;
   return file.parent_path() / (stem + ".replay" + file.extension().string());
 }
 
