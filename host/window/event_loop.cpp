@@ -129,23 +129,8 @@ bool SdlHost::Open(std::string& error) {
   int scale = options_.scale.value_or(0) <= 0 ? DefaultScale(display)
               : options_.kiosk                 ? *options_.scale
                                                : ScaleAsked(*options_.scale, display, err_);
-  // The high-DPI drawable: on a scaled desktop the picture is then drawn in the display's own
-  // pixels, at a whole factor of them, rather than enlarged by the desktop afterwards.
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                 (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  SDL_Rect place{static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
-                 static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)), kScreenWidth * scale,
-                 kScreenHeight * scale};
-  // A kiosk covers the display from the start, without a border, even where no window manager
-  // makes it full screen.
-  if (options_.kiosk) {
-    flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
-    if (sdl.SDL_GetDisplayBounds(display, &place) != 0) {
-      place = {0, 0, kScreenWidth * scale, kScreenHeight * scale};
-    }
-  }
-  if (kept) RestoreRemembered(*kept, place, flags, scale);
-  CentreOn(display, place);
+  SDL_Rect place{};
+  const Uint32 flags = WhereToOpen(display, scale, kept, place);
   window_ = sdl.SDL_CreateWindow(title_.c_str(), place.x, place.y, place.w, place.h, flags);
   if (window_ == nullptr) {
     error = sdl.SDL_GetError();
@@ -166,6 +151,30 @@ bool SdlHost::Open(std::string& error) {
   windowed_ = place;
   NoteWindowedPlace();
   return true;
+}
+
+// The window's flags and its place and size as it opens on `display` at `scale`: centred, or a
+// kiosk over the whole display, or as remembered.
+Uint32 SdlHost::WhereToOpen(int display, int scale, const std::optional<RememberedWindow>& kept,
+                            SDL_Rect& place) {
+  // The high-DPI drawable: on a scaled desktop the picture is then drawn in the display's own
+  // pixels, at a whole factor of them, rather than enlarged by the desktop afterwards.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                 (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  place = {static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
+           static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)), kScreenWidth * scale,
+           kScreenHeight * scale};
+  // A kiosk covers the display from the start, without a border, even where no window manager
+  // makes it full screen.
+  if (options_.kiosk) {
+    flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    if (sdl.SDL_GetDisplayBounds(display, &place) != 0) {
+      place = {0, 0, kScreenWidth * scale, kScreenHeight * scale};
+    }
+  }
+  if (kept) RestoreRemembered(*kept, place, flags, scale);
+  CentreOn(display, place);
+  return flags;
 }
 
 // The remembered window, unless the command line says otherwise: --scale gives the size (and the

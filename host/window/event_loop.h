@@ -67,6 +67,8 @@ class SdlHost : public LiveAdapter {
   void KeepPointerOnPicture();
   std::optional<int> AskedDisplay();
   std::optional<RememberedWindow> ReadRemembered();
+  Uint32 WhereToOpen(int display, int scale, const std::optional<RememberedWindow>& kept,
+                     SDL_Rect& place);
   int ChosenDisplay(const std::optional<RememberedWindow>& kept) const;
   void RestoreRemembered(const RememberedWindow& kept, SDL_Rect& place, Uint32& flags, int scale);
   void MaximiseAsRemembered(const RememberedWindow& kept);
