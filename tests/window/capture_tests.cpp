@@ -97,9 +97,9 @@ std::set<fs::path> PngsIn(const fs::path& dir) {
   return found;
 }
 
-// Waits (at most 10 s) for one more PNG in `dir` than `before` holds, and returns it.
+// Waits (at most kPatience) for one more PNG in `dir` than `before` holds, and returns it.
 fs::path NewPng(const fs::path& dir, const std::set<fs::path>& before) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (std::chrono::steady_clock::now() < deadline) {
     for (const fs::path& file : PngsIn(dir)) {
       if (before.count(file) == 0) return file;

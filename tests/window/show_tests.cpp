@@ -171,7 +171,7 @@ TEST_F(KioskTest, ThePointerIsKeptOnThePicture) {
   Launch where;
   where.argv = {"xdotool", "getmouselocation", "--shell"};
   where.env = {"DISPLAY=" + display_.name()};
-  Outcome outcome = RunToEnd(where, 10s, dir_.path());
+  Outcome outcome = RunToEnd(where, kPatience, dir_.path());
   EXPECT_NE(outcome.out.find("X=160\nY=120\n"), std::string::npos) << outcome.out;
   kill(desk16_.pid(), SIGTERM);
   EXPECT_EQ(ExitStatus(), 0) << Desk16Errors();
