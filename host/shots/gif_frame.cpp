@@ -58,7 +58,7 @@ void GifFrameEncoder::Put(int code) {
 }
 
 void GifFrameEncoder::ClearTable() {
-  std::fill_n(child_.begin(), static_cast<std::size_t>(next_) * kColours, 0);
+  std::fill_n(child_.get(), static_cast<std::size_t>(next_) * kColours, 0);
   width_ = kFirstWidth;
   next_ = kFirstFree;
 }
@@ -68,8 +68,9 @@ void GifFrameEncoder::ImageData(const std::uint8_t* pixels, std::size_t count, s
   codes_.clear();
   bits_ = 0;
   bit_count_ = 0;
-  next_ = kFirstFree;  // the table is empty between frames
+  next_ = emptied_ ? kFirstFree : kCodes;  // the table is empty between frames
   ClearTable();
+  emptied_ = true;
   Put(kClearCode);
   int code = pixels[0] % kColours;
   for (std::size_t i = 1; i < count; ++i) {

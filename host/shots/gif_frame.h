@@ -11,9 +11,9 @@
 // over (a byte at a time, low bits first), in sub-blocks of 255 bytes and one empty block.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,8 +48,11 @@ class GifFrameEncoder {
 
   // child_[code * 16 + pixel]: the code of the string `code` followed by `pixel`, or 0 for none
   // (the codes the table gives out start at 18). All 0 between frames: a clear empties only the
-  // rows of the codes given out since the last.
-  std::array<std::uint16_t, kCodes * kColours> child_{};
+  // rows of the codes given out since the last. Emptied whole by the first frame, on the thread
+  // that encodes, rather than by the one that makes the encoder.
+  std::unique_ptr<std::uint16_t[]> child_ =
+      std::make_unique_for_overwrite<std::uint16_t[]>(kCodes * kColours);
+  bool emptied_ = false;
   std::string codes_;  // the frame's code bytes, before they are cut into sub-blocks
   std::uint64_t bits_ = 0;
   int bit_count_ = 0;
