@@ -134,20 +134,12 @@ std::vector<std::uint8_t> FilmEncoder::SpareBuffer() {
 void FilmEncoder::Work(GifFrameEncoder* encoder) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    Job* job = nullptr;
     ++idle_;
-    work_.wait(lock, [&] {
-      for (const auto& waiting : jobs_) {
-        if (!waiting->taken) {
-          job = waiting.get();
-          return true;
-        }
-      }
-      return stopping_;
-    });
+    work_.wait(lock, [this] { return untaken_ > 0 || stopping_; });
     --idle_;
-    if (job == nullptr) return;
-    job->taken = true;
+    if (untaken_ == 0) return;
+    // Frames are taken in the film's order, so those not yet taken are the newest.
+    Job* job = jobs_[jobs_.size() - static_cast<std::size_t>(untaken_)].get();
     --untaken_;
     const bool skip = failed_;
     lock.unlock();

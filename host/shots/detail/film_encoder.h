@@ -65,7 +65,7 @@ class FilmEncoder {
   struct Job {
     FilmFrame frame;
     std::string block;
-    bool taken = false, done = false;
+    bool done = false;
   };
   void Work(GifFrameEncoder* encoder);
   void WriteReady(std::unique_lock<std::mutex>& lock);
