@@ -104,15 +104,17 @@ void FilmEncoder::Encode(FilmFrame frame) {
   room_.wait(lock, [this] { return jobs_.size() < kMostWaiting || failed_; });
   if (failed_) return;
   auto job = std::make_unique<Job>();
+  untaken_pixels_ += frame.pixels.size();
   job->frame = std::move(frame);
   jobs_.push_back(std::move(job));
-  // Waking a thread costs a few microseconds of this one's: a run going at full speed wakes one
-  // for a few frames at a time, while a frame that comes at a person's pace is encoded at once,
-  // so that the file keeps up with the screen; the film being ended wakes them all (see Finish).
+  // Waking a thread costs several microseconds of this one's, more on a busy machine, and a
+  // woken thread encodes every frame waiting: a run going at full speed wakes one for many
+  // frames at a time, while a frame that comes at a person's pace is encoded at once, so that
+  // the file keeps up with the screen; the film being ended wakes them all (see Finish).
   const auto now = std::chrono::steady_clock::now();
   if (untaken_++ == 0) oldest_untaken_ = now;
-  const bool enough = untaken_ >= kWakeFor || now - oldest_untaken_ >= kWakeAfter ||
-                      now - last_frame_ >= kWakeAfter;
+  const bool enough = untaken_ >= kWakeFor || untaken_pixels_ >= kWakeForPixels ||
+                      now - oldest_untaken_ >= kWakeAfter || now - last_frame_ >= kWakeAfter;
   last_frame_ = now;
   if (enough && idle_ > 0) work_.notify_one();
 }
@@ -141,6 +143,7 @@ void FilmEncoder::Work(GifFrameEncoder* encoder) {
     // Frames are taken in the film's order, so those not yet taken are the newest.
     Job* job = jobs_[jobs_.size() - static_cast<std::size_t>(untaken_)].get();
     --untaken_;
+    untaken_pixels_ -= job->frame.pixels.size();
     const bool skip = failed_;
     lock.unlock();
     if (!skip) encoder->Frame(job->frame, job->block);

@@ -31,9 +31,10 @@ class FilmEncoder {
   using Writer = std::function<bool(std::string_view block, std::string& error)>;
   // At most this many frames wait for their threads; a film that outruns them waits for room.
   static constexpr std::size_t kMostWaiting = 256;
-  // A thread is woken once this many frames wait for one, or when a frame comes this long after
-  // the one before it or after the oldest waiting one.
-  static constexpr int kWakeFor = 4;
+  // A thread is woken once this many frames, or four screens' worth of their pixels, wait for
+  // one, or when a frame comes this long after the one before it or after the oldest waiting.
+  static constexpr int kWakeFor = 64;
+  static constexpr std::size_t kWakeForPixels = 4 * 640 * 480;
   static constexpr std::chrono::milliseconds kWakeAfter{50};
   // The pixel buffers of encoded frames kept for the frames to come.
   static constexpr std::size_t kMostSpare = 8;
@@ -84,6 +85,7 @@ class FilmEncoder {
   std::string error_;
   long written_ = 0;
   int untaken_ = 0, idle_ = 0;
+  std::size_t untaken_pixels_ = 0;
   std::chrono::steady_clock::time_point oldest_untaken_, last_frame_;
 };
 
