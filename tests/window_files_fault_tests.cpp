@@ -86,8 +86,10 @@ class WindowFilesFaultTest : public ::testing::Test {
     setenv("LD_PRELOAD", DESK16_FAULT_SHIM, 1);
     setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
     for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
-    execl(DESK16_BINARY, DESK16_BINARY, "--data", data.c_str(), "--record", "r.script",
-          static_cast<char*>(nullptr));
+    // The clock starts at a minute's beginning: no run lasts until the minute turns, which would
+    // add a clock line to the recording and its writes to the run's calls.
+    execl(DESK16_BINARY, DESK16_BINARY, "--data", data.c_str(), "--clock", "10:30:00.00 06-01-1994",
+          "--record", "r.script", static_cast<char*>(nullptr));
     _exit(127);
   }
 
