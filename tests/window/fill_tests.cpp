@@ -32,6 +32,11 @@ struct Size {
   int x() const { return second_head ? 1600 : 0; }
   int y() const { return second_head ? 240 : 0; }
 };
+// How a test's name shows the display: in words, not as the bytes of the struct (its padding
+// would name the same test differently from one build to the next).
+void PrintTo(const Size& size, std::ostream* out) {
+  *out << size.width << "x" << size.height << (size.second_head ? " on the second head" : "");
+}
 
 // Where window pixel p (of a picture `pixels` wide showing `screen` pixels) lies: the screen
 // pixel under its left edge, and whether a boundary between two screen pixels crosses it.
