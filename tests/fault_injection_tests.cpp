@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fault_calls.h"
 #include "tests/support/film_reader.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/scratch_dir.h"
@@ -200,15 +201,7 @@ class FaultInjectionTest : public HeadlessRunTest {
 };
 
 TEST_F(FaultInjectionTest, EveryCallThatFailsEndsInOneLineAndLeavesEveryFileWhole) {
-  const struct {
-    const char* call;
-    int error;
-  } cases[] = {
-      {"open", EMFILE},  {"read", EIO},       {"pread", EIO},    {"write", ENOSPC},
-      {"pwrite", ENOSPC}, {"pwrite", EFBIG},  {"fsync", EIO},    {"ftruncate", EIO},
-      {"fchmod", EPERM},  {"rename", EXDEV},  {"link", EIO},     {"close", EIO},
-  };
-  for (const auto& c : cases) FailEach(c.call, c.error);
+  for (const FaultCall& c : kFaultCalls) FailEach(c.call, c.error);
 }
 
 // A write cut short and then a kill, at every write: the files are whole all the same, and the

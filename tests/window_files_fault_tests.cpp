@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "host/window/remembered.h"
+#include "tests/support/fault_calls.h"
 #include "tests/support/process_alive.h"
 #include "tests/support/scratch_dir.h"
 
@@ -203,15 +204,7 @@ void ExpectOneLineForTheFault(const Outcome& run, const std::string& reason) {
 }
 
 TEST_F(WindowFilesFaultTest, EveryCallThatFailsIsOneLineAndLeavesBothFilesWhole) {
-  const struct {
-    const char* call;
-    int error;
-  } cases[] = {
-      {"open", EMFILE}, {"read", EIO},    {"pread", EIO},     {"write", ENOSPC},
-      {"pwrite", ENOSPC}, {"pwrite", EFBIG}, {"fsync", EIO},  {"ftruncate", EIO},
-      {"fchmod", EPERM}, {"rename", EXDEV}, {"link", EIO},    {"close", EIO},
-  };
-  for (const auto& c : cases) {
+  for (const FaultCall& c : kFaultCalls) {
     const std::string reason = std::strerror(c.error);
     for (long n = 1; n <= counts_[c.call] + 1; ++n) {
       SCOPED_TRACE(std::string(c.call) + " number " + std::to_string(n) + " fails with " + reason);
