@@ -144,13 +144,16 @@ class DecodedImage {
 
 DecodedImage last_decoded;
 
-// Puts w x h decoded pixels at `out`, replacing them or (kCombine) combining with exclusive-or.
+// Puts w x h decoded pixels at `out`, replacing them or (kCombine) combining with exclusive-or;
+// each row in which a pixel changed gets `mark` in `marks` (one per row, the first row's first).
 // True when some pixel changed.
 template <bool kCombine>
-bool PutRows(const std::uint8_t* image, int w, int h, std::uint8_t* out) {
-  std::uint64_t changes = 0;
+bool PutRows(const std::uint8_t* image, int w, int h, std::uint8_t* out, std::uint64_t* marks,
+             std::uint64_t mark) {
+  bool changed = false;
   const int whole = w & ~7;
   for (int row = 0; row < h; ++row, image += w, out += kScreenWidth) {
+    std::uint64_t changes = 0;
     int i = 0;
     for (; i < whole; i += 8) {
       const std::uint64_t now = Load8(out + i), saved = Load8(image + i);
@@ -163,23 +166,44 @@ bool PutRows(const std::uint8_t* image, int w, int h, std::uint8_t* out) {
       changes |= static_cast<std::uint8_t>(out[i] ^ next);
       out[i] = next;
     }
+    if (changes != 0) {
+      marks[row] = mark;
+      changed = true;
+    }
   }
-  return changes != 0;
+  return changed;
 }
 
 // PutRows for images at most eight pixels wide, each row one eight-byte step masked to its
 // width: the background tile is eight wide. The eight bytes at `out` must lie on the screen.
 template <bool kCombine>
-bool PutNarrowRows(const std::uint8_t* image, int w, int h, std::uint8_t* out) {
+bool PutNarrowRows(const std::uint8_t* image, int w, int h, std::uint8_t* out, std::uint64_t* marks,
+                   std::uint64_t mark) {
   const std::uint64_t mask = w == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * w)) - 1;
-  std::uint64_t changes = 0;
+  bool changed = false;
   for (int row = 0; row < h; ++row, image += w, out += kScreenWidth) {
     const std::uint64_t now = Load8(out), saved = Load8(image) & mask;
     const std::uint64_t next = kCombine ? now ^ saved : (now & ~mask) | saved;
-    changes |= now ^ next;
+    if (now == next) continue;
     Store8(out, next);
+    marks[row] = mark;
+    changed = true;
   }
-  return changes != 0;
+  return changed;
+}
+
+// A screen row in each colour, for the library's memcmp to compare rows with: it reads many
+// pixels a step, where a loop of ours reads eight.
+constexpr std::array<std::array<std::uint8_t, kScreenWidth>, 16> ColourRows() {
+  std::array<std::array<std::uint8_t, kScreenWidth>, 16> rows{};
+  for (int c = 0; c < 16; ++c) rows[c].fill(static_cast<std::uint8_t>(c));
+  return rows;
+}
+constexpr auto kColourRows = ColourRows();
+
+// True when some of the `width` pixels from `row` on are not `colour` (0..15).
+bool RowDiffers(const std::uint8_t* row, int width, std::uint8_t colour) {
+  return std::memcmp(row, kColourRows[colour].data(), static_cast<std::size_t>(width)) != 0;
 }
 
 }  // namespace
@@ -197,12 +221,16 @@ void Video::StartMode(bool graphics) {
   column_ = 1;
 }
 
+// Only the rows with a pixel lit are cleared, and marked.
 void Video::Clear() {
-  std::uint64_t lit = 0;
-  for (std::size_t i = 0; i < pixels_.size(); i += 8) lit |= Load8(pixels_.data() + i);
-  if (lit == 0) return;
-  pixels_.fill(0);
-  ++generation_;
+  const std::uint64_t mark = generation_ + 1;
+  std::uint8_t* row = pixels_.data();
+  for (int y = 0; y < kScreenHeight; ++y, row += kScreenWidth) {
+    if (!RowDiffers(row, kScreenWidth, 0)) continue;
+    std::memset(row, 0, kScreenWidth);
+    row_marks_[y] = mark;
+    generation_ = mark;
+  }
 }
 
 // Bresenham's line: one pixel per step along the longer axis. Only the steps whose major
@@ -235,8 +263,10 @@ void Video::Line(int x1, int y1, int x2, int y2, int colour) {
   }
 }
 
-// Row by row: the row is compared with the colour, eight pixels at a time, until some pixel
-// differs, then filled. A box one pixel wide (an upright line) is stepped down pixel by pixel.
+// The rows are compared with the colour from the top down to the first that differs and from the
+// bottom up to the last that does: only the rows from the one to the other are filled, and
+// marked, so a fill that changes no pixel marks nothing. The rows between are not compared: a
+// reader of the marks compares them, where the desktop's plain run would not.
 void Video::Fill(int x1, int y1, int x2, int y2, int colour) {
   const std::uint8_t c = DrawnColour(colour);
   const int left = std::max(std::min(x1, x2), 0),
@@ -245,29 +275,27 @@ void Video::Fill(int x1, int y1, int x2, int y2, int colour) {
             bottom = std::min(std::max(y1, y2), kScreenHeight - 1);
   if (left > right || top > bottom) return;
   if (watcher_ != nullptr) watcher_->Covered({left, top, right, bottom});
-  std::uint8_t* row = pixels_.data() + top * kScreenWidth + left;
-  const int width = right - left + 1, height = bottom - top + 1;
-  std::uint64_t differs = 0;
-  if (width == 1) {
-    // Compared only until a pixel differs; the rest are just set.
-    int y = 0;
-    for (; y < height && differs == 0; ++y, row += kScreenWidth) {
-      differs = static_cast<std::uint8_t>(*row ^ c);
+  std::uint8_t* const corner = pixels_.data() + left;
+  const auto width = static_cast<std::size_t>(right - left + 1);
+  const auto differs = [&](int y) {
+    const std::uint8_t* row = corner + y * kScreenWidth;
+    return width == 1 ? *row != c : RowDiffers(row, static_cast<int>(width), c);
+  };
+  int first = top;
+  while (first <= bottom && !differs(first)) ++first;
+  if (first > bottom) return;
+  int last = bottom;
+  while (!differs(last)) --last;
+  const std::uint64_t mark = ++generation_;
+  for (int y = first; y <= last; ++y) {
+    std::uint8_t* row = corner + y * kScreenWidth;
+    if (width == 1) {
       *row = c;
+    } else {
+      SetBytes(row, c, width);
     }
-    for (; y < height; ++y, row += kScreenWidth) *row = c;
-  } else {
-    const std::uint64_t eight = 0x0101010101010101ULL * c;
-    for (int y = 0; y < height; ++y, row += kScreenWidth) {
-      if (differs == 0) {
-        int i = 0;
-        for (; i + 8 <= width; i += 8) differs |= Load8(row + i) ^ eight;
-        for (; i < width; ++i) differs |= static_cast<std::uint8_t>(row[i] ^ c);
-      }
-      SetBytes(row, c, static_cast<std::size_t>(width));
-    }
+    row_marks_[y] = mark;
   }
-  if (differs != 0) ++generation_;
 }
 
 void Video::SetColour(int colour) {
@@ -322,14 +350,18 @@ void Video::Restore(int x, int y, const SaveBuffer& buffer, int mode) {
   const std::uint8_t* image =
       last_decoded.For(in, static_cast<std::size_t>(SavedImageBytes(w, h)), w, h);
   std::uint8_t* out = pixels_.data() + y * kScreenWidth + x;
+  std::uint64_t* marks = row_marks_.data() + y;
+  const std::uint64_t mark = generation_ + 1;
+  const bool replace = mode == kRestoreReplace;
   bool changed;
   if (w <= 8 && x <= kScreenWidth - 8) {
-    changed =
-        mode == kRestoreReplace ? PutNarrowRows<false>(image, w, h, out) : PutNarrowRows<true>(image, w, h, out);
+    changed = replace ? PutNarrowRows<false>(image, w, h, out, marks, mark)
+                      : PutNarrowRows<true>(image, w, h, out, marks, mark);
   } else {
-    changed = mode == kRestoreReplace ? PutRows<false>(image, w, h, out) : PutRows<true>(image, w, h, out);
+    changed = replace ? PutRows<false>(image, w, h, out, marks, mark)
+                      : PutRows<true>(image, w, h, out, marks, mark);
   }
-  if (changed) ++generation_;
+  if (changed) generation_ = mark;
 }
 
 void Video::MoveCursor(int row, int column) {
@@ -342,14 +374,15 @@ void Video::MoveCursor(int row, int column) {
 void Video::PaintCell(std::uint8_t character) {
   const int left = (column_ - 1) * kCellWidth, top = (row_ - 1) * kCellHeight;
   const auto colour = static_cast<std::uint64_t>(colour_);
-  std::uint64_t changes = 0;
+  const std::uint64_t mark = generation_ + 1;
   for (int r = 0; r < kCellHeight; ++r) {
     std::uint8_t* out = pixels_.data() + (top + r) * kScreenWidth + left;
     const std::uint64_t next = kSpread[0][kCellFont[character][r]] * colour;
-    changes |= Load8(out) ^ next;
+    if (Load8(out) == next) continue;
     Store8(out, next);
+    row_marks_[top + r] = mark;
+    generation_ = mark;
   }
-  if (changes != 0) ++generation_;
 }
 
 // A character written in column 80 moves the cursor straight to column 1 of the next row; a line
@@ -382,13 +415,23 @@ void Video::NewRow() {
     return;
   }
   if (watcher_ != nullptr) watcher_->Cleared();
-  const auto row_of_cells = pixels_.begin() + kCellHeight * kScreenWidth;
-  const bool unchanged = std::equal(row_of_cells, pixels_.end(), pixels_.begin()) &&
-                         std::all_of(pixels_.end() - kCellHeight * kScreenWidth, pixels_.end(),
-                                     [](std::uint8_t p) { return p == 0; });
-  std::copy(row_of_cells, pixels_.end(), pixels_.begin());
-  std::fill(pixels_.end() - kCellHeight * kScreenWidth, pixels_.end(), 0);
-  if (!unchanged) ++generation_;
+  const std::uint64_t mark = generation_ + 1;
+  std::uint8_t* row = pixels_.data();
+  for (int y = 0; y < kScreenHeight; ++y, row += kScreenWidth) {
+    const bool last_cells = y >= kScreenHeight - kCellHeight;
+    const std::uint8_t* next = row + kCellHeight * kScreenWidth;
+    if (last_cells ? !RowDiffers(row, kScreenWidth, 0)
+                   : std::memcmp(row, next, kScreenWidth) == 0) {
+      continue;
+    }
+    if (last_cells) {
+      std::memset(row, 0, kScreenWidth);
+    } else {
+      std::memcpy(row, next, kScreenWidth);
+    }
+    row_marks_[y] = mark;
+    generation_ = mark;
+  }
 }
 
 void Video::NoteText(std::string_view text, int x1, int y1, int x2, int y2, bool shadowed) {

@@ -1,6 +1,7 @@
 // Video memory of the stand-in VGA: 640x480 colour indices, the current colour, the 80x30 text
 // cells with their cursor, and the save-buffer image format. Every drawing operation clips to the
-// screen and records whether it changed a pixel, so that a host can present only real changes.
+// screen and records whether it changed a pixel, and in which rows, so that a host can present
+// only real changes and look only where they are.
 #pragma once
 
 #include <array>
@@ -65,7 +66,7 @@ class Video {
   }
   void Line(int x1, int y1, int x2, int y2, int colour);  // clipped, both end points
   void Fill(int x1, int y1, int x2, int y2, int colour);  // clipped, corners in either order
-  void SetColour(int colour);                              // 0..15, else "Illegal function call"
+  void SetColour(int colour);                             // 0..15, else "Illegal function call"
   int colour() const { return colour_; }
   void Save(int x1, int y1, int x2, int y2, SaveBuffer& buffer);
   void Restore(int x, int y, const SaveBuffer& buffer, int mode);  // kRestore..., else fails
@@ -88,6 +89,12 @@ class Video {
   }
   // Incremented whenever a pixel changes value or the mode changes.
   std::uint64_t generation() const { return generation_; }
+  // The generation at which each row last had a pixel change value (0: none has yet). A reader
+  // keeps the generation it last looked at; the rows changed since are those marked above it.
+  // Nothing is reset as a reader looks, so any number of readers keep their own. A pixel drawn
+  // again in its own colour marks nothing, and a change of mode alone marks no row; a fill marks
+  // the rows from the first to the last it changed, the rows between those included.
+  const std::array<std::uint64_t, kScreenHeight>& row_marks() const { return row_marks_; }
 
   // --- what a host may watch (platform/text_watch.h): kept across resets, nullptr for none ---
   void Watch(TextWatcher* watcher) { watcher_ = watcher; }
@@ -100,12 +107,12 @@ class Video {
   void NewRow();
   void StartMode(bool graphics);  // cleared, the mode set, colour 15, cursor home
   void Clear();                   // all pixels 0
-  // An on-screen pixel, counting real changes.
+  // An on-screen pixel, counting and marking real changes.
   void Put(int x, int y, std::uint8_t colour) {
     std::uint8_t& p = pixels_[y * kScreenWidth + x];
     if (p == colour) return;
     p = colour;
-    ++generation_;
+    row_marks_[y] = ++generation_;
   }
   void PaintCell(std::uint8_t character);  // the cell at the cursor
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels_{};
@@ -114,6 +121,7 @@ class Video {
   int row_ = 1;
   int column_ = 1;
   std::uint64_t generation_ = 0;
+  std::array<std::uint64_t, kScreenHeight> row_marks_{};
   TextWatcher* watcher_ = nullptr;
 };
 

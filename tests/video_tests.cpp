@@ -1,5 +1,5 @@
 // The stand-in VGA: clipping and colours of the pixel operations, the save-buffer images, the
-// text cells, and the change counter that hosts present by.
+// text cells, and the change counter and row marks that hosts present by.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -433,6 +433,119 @@ TEST_F(VideoTest, GenerationCountsRealChangesOnly) {
     c.draw();
     EXPECT_EQ(video().generation() != before, c.changes) << c.what;
   }
+}
+
+// Each operation marks the rows in which it changed a pixel, with a generation above the one
+// before it and at most the one after: `rows` is how many it changes (-1: some), `back` how many
+// more it marks, rows it changed and put back (a printed cell scrolled away) or, for a fill, rows
+// already in its colour between the first and last rows it changed.
+TEST_F(VideoTest, RowsAreMarkedWhereAPixelChanged) {
+  Pattern(0, 0, 63, 31, 5);
+  SaveRect(0, 0, 63, 31, buffer_);
+  SaveBuffer narrow;
+  SaveRect(8, 0, 13, 9, narrow);  // six wide
+  const struct {
+    const char* what;
+    std::function<void()> draw;
+    int rows, back = 0;
+  } cases[] = {
+      {"a pixel", [] { PlotPixel(100, 300, 9); }, 1},
+      {"the same pixel again", [] { PlotPixel(100, 300, 9); }, 0},
+      {"pixels off every edge",
+       [] { PlotPixel(-1, 5, 9), PlotPixel(640, 5, 9), PlotPixel(5, 480, 9); }, 0},
+      {"a steep line off the bottom", [] { DrawLine(600, 470, 610, 520, 2); }, 10},
+      {"the same line again", [] { DrawLine(600, 470, 610, 520, 2); }, 0},
+      {"a level line", [] { DrawLine(-10, 250, 700, 250, 3); }, 1},
+      {"a fill cut at the top left corner", [] { FillBox(-5, -5, 4, 4, 6); }, 5},
+      {"a fill", [] { FillBox(200, 200, 209, 209, 1); }, 10},
+      {"a fill over it, five rows more each side", [] { FillBox(209, 214, 200, 195, 1); }, 10, 10},
+      {"one pixel in the middle of a fill", [] { PlotPixel(209, 204, 2); }, 1},
+      {"the fill over it", [] { FillBox(200, 195, 209, 214, 1); }, 1},
+      {"a fill cut at the bottom right", [] { FillBox(630, 475, 700, 600, 7); }, 5},
+      {"one pixel under an upright line", [] { PlotPixel(205, 212, 0); }, 1},
+      {"the upright line over it", [] { DrawLine(205, 195, 205, 214, 1); }, 1},
+      {"a save", [this] { SaveRect(0, 0, 63, 31, buffer_); }, 0},
+      {"an image over itself", [this] { RestoreRect(0, 0, buffer_, 3); }, 0},
+      {"an image over black", [this] { RestoreRect(300, 100, buffer_, 3); }, 32},
+      {"exclusive-or over itself", [this] { RestoreRect(300, 100, buffer_, 4); }, 32},
+      {"a narrow image at the right edge", [&narrow] { RestoreRect(634, 0, narrow, 3); }, 10},
+      {"a narrow image by exclusive-or", [&narrow] { RestoreRect(400, 300, narrow, 4); }, 10},
+      {"a full cell",
+       [] {
+         MoveCursor(20, 5);
+         PrintText("\xDB");
+       },
+       16},
+      {"the same cell again",
+       [] {
+         MoveCursor(20, 5);
+         PrintText("\xDB");
+       },
+       0},
+      {"a scroll",
+       [] {
+         MoveCursor(30, 1);
+         PrintText("", LineEnd::kNextRow);
+       },
+       -1},
+      {"a new mode over a drawn screen", [] { SetGraphicsMode(); }, -1},
+      {"the mode alone", [this] { video().set_graphics_mode(false); }, 0},
+      {"a scroll of a black screen",
+       [] {
+         MoveCursor(30, 1);
+         PrintText(" ", LineEnd::kNextRow);
+       },
+       0},
+      {"a cell on the last row, then a scroll",
+       [] {
+         MoveCursor(30, 1);
+         PrintText("\xDB", LineEnd::kNextRow);
+       },
+       16, 16},
+  };
+  for (const auto& c : cases) {
+    const Screen before = Snapshot();
+    const std::uint64_t generation = video().generation();
+    c.draw();
+    const Screen after = Snapshot();
+    std::string unmarked;
+    int count = 0, back = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      const std::uint64_t mark = video().row_marks()[y];
+      const bool differs =
+          !std::equal(before.begin() + y * kWidth, before.begin() + (y + 1) * kWidth,
+                      after.begin() + y * kWidth);
+      count += differs ? 1 : 0;
+      if (differs && mark <= generation) unmarked += " " + std::to_string(y);
+      back += !differs && mark > generation ? 1 : 0;
+      EXPECT_LE(mark, video().generation()) << c.what << ", row " << y;
+    }
+    EXPECT_EQ(unmarked, "") << c.what << ": rows changed and not marked";
+    EXPECT_EQ(back, c.back) << c.what << ": rows marked and as they were";
+    if (c.rows >= 0) {
+      EXPECT_EQ(count, c.rows) << c.what;
+    } else {
+      EXPECT_GT(count, 0) << c.what;
+    }
+  }
+}
+
+// Readers that looked at different generations each find the rows changed since their own.
+TEST_F(VideoTest, EachReaderFindsTheRowsChangedSinceItLooked) {
+  const auto since = [this](std::uint64_t looked) {
+    std::vector<int> rows;
+    for (int y = 0; y < kHeight; ++y)
+      if (video().row_marks()[y] > looked) rows.push_back(y);
+    return rows;
+  };
+  const std::uint64_t first = video().generation();
+  FillBox(0, 10, 20, 11, 4);
+  const std::uint64_t second = video().generation();
+  PlotPixel(5, 300, 4);
+  FillBox(0, 10, 20, 10, 4);  // the same again
+  EXPECT_EQ(since(first), (std::vector<int>{10, 11, 300}));
+  EXPECT_EQ(since(second), (std::vector<int>{300}));
+  EXPECT_EQ(since(video().generation()), std::vector<int>{});
 }
 
 // Fills and upright lines are compared only until a pixel differs: one new pixel at the very end
