@@ -99,14 +99,18 @@ Box ChangedBox(const std::uint8_t* now, const std::uint8_t* before) {
   return ChangedBoxWithin(now, before, kWholeFrame);
 }
 
-ChangedBands ChangedBandsOf(const std::uint8_t* now, const std::uint8_t* before) {
+namespace {
+
+// ChangedBandsOf over the rows y for which `read(y)` holds; the others are taken to be alike.
+template <class Read>
+ChangedBands BandsOfRows(const std::uint8_t* now, const std::uint8_t* before, Read read) {
   using platform::kScreenHeight;
   // One more band than kept, so that a new band can be taken before the nearest two are joined.
   std::array<Box, ChangedBands::kMostBands + 1> bands{};
   int count = 0;
   for (int y = 0; y < kScreenHeight; ++y) {
     int first = 0, last = 0;
-    if (!RowChange(now, before, y, first, last)) continue;
+    if (!read(y) || !RowChange(now, before, y, first, last)) continue;
     if (count > 0 && y - bands[count - 1].bottom < ChangedBands::kBandGap) {
       Box& band = bands[count - 1];
       band = {std::min(band.left, first), band.top, std::max(band.right, last + 1), y + 1};
@@ -131,6 +135,12 @@ ChangedBands ChangedBandsOf(const std::uint8_t* now, const std::uint8_t* before)
   result.count = count;
   std::copy(bands.begin(), bands.begin() + count, result.boxes.begin());
   return result;
+}
+
+}  // namespace
+
+ChangedBands ChangedBandsOf(const std::uint8_t* now, const std::uint8_t* before) {
+  return BandsOfRows(now, before, [](int) { return true; });
 }
 
 void CopyBox(const std::uint8_t* from, std::uint8_t* to, const Box& box) {
