@@ -1,6 +1,7 @@
 #include "host/frame/frame.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "host/frame/pointer.h"
@@ -25,16 +26,25 @@ std::vector<std::uint8_t> FrameNow(bool with_pointer) {
 namespace {
 
 // The changed columns of row y, first to last (both included); false when the row is unchanged.
-bool RowChange(const std::uint8_t* now, const std::uint8_t* before, int y, int& first,
-               int& last) {
+bool RowChange(const std::uint8_t* now, const std::uint8_t* before, int y, int& first, int& last) {
   using platform::kScreenWidth;
   const std::uint8_t* a = now + y * kScreenWidth;
   const std::uint8_t* b = before + y * kScreenWidth;
   if (std::memcmp(a, b, kScreenWidth) == 0) return false;
+  // Eight pixels a step (a row is 80 steps): pixel k of a step is its byte k.
+  static_assert(std::endian::native == std::endian::little && kScreenWidth % 8 == 0);
+  const auto differs = [&](int x) {
+    std::uint64_t u, v;
+    std::memcpy(&u, a + x, 8);
+    std::memcpy(&v, b + x, 8);
+    return u ^ v;
+  };
   first = 0;
-  last = kScreenWidth - 1;
-  while (a[first] == b[first]) ++first;
-  while (a[last] == b[last]) --last;
+  while (differs(first) == 0) first += 8;
+  first += std::countr_zero(differs(first)) / 8;
+  last = kScreenWidth - 8;
+  while (differs(last) == 0) last -= 8;
+  last += 7 - std::countl_zero(differs(last)) / 8;
   return true;
 }
 
@@ -101,40 +111,72 @@ Box ChangedBox(const std::uint8_t* now, const std::uint8_t* before) {
 
 namespace {
 
+// The bands of ChangedBandsOf, made from the changed rows given from the top down.
+class BandMaker {
+ public:
+  void Row(int y, int first, int last) {
+    if (count_ > 0 && y - bands_[count_ - 1].bottom < ChangedBands::kBandGap) {
+      Box& band = bands_[count_ - 1];
+      band = {std::min(band.left, first), band.top, std::max(band.right, last + 1), y + 1};
+      return;
+    }
+    bands_[count_++] = {first, y, last + 1, y + 1};
+    if (count_ > ChangedBands::kMostBands) JoinNearest();
+  }
+  ChangedBands Result() const {
+    ChangedBands result;
+    result.count = count_;
+    std::copy(bands_.begin(), bands_.begin() + count_, result.boxes.begin());
+    return result;
+  }
+
+ private:
+  // Too many: the two bands with the fewest unchanged rows between them become one.
+  void JoinNearest() {
+    int nearest = 0;
+    for (int i = 1; i + 1 < count_; ++i) {
+      if (bands_[i + 1].top - bands_[i].bottom < bands_[nearest + 1].top - bands_[nearest].bottom)
+        nearest = i;
+    }
+    Box& joined = bands_[nearest];
+    const Box& next = bands_[nearest + 1];
+    joined = {std::min(joined.left, next.left), joined.top, std::max(joined.right, next.right),
+              next.bottom};
+    std::copy(bands_.begin() + nearest + 2, bands_.begin() + count_, bands_.begin() + nearest + 1);
+    --count_;
+  }
+
+  // One more band than kept, so that a new band can be taken before the nearest two are joined.
+  std::array<Box, ChangedBands::kMostBands + 1> bands_{};
+  int count_ = 0;
+};
+
 // ChangedBandsOf over the rows y for which `read(y)` holds; the others are taken to be alike.
+// Rows read one after another are compared several at a time first: a screen drawn again as it
+// was is mostly alike.
 template <class Read>
 ChangedBands BandsOfRows(const std::uint8_t* now, const std::uint8_t* before, Read read) {
   using platform::kScreenHeight;
-  // One more band than kept, so that a new band can be taken before the nearest two are joined.
-  std::array<Box, ChangedBands::kMostBands + 1> bands{};
-  int count = 0;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    int first = 0, last = 0;
-    if (!read(y) || !RowChange(now, before, y, first, last)) continue;
-    if (count > 0 && y - bands[count - 1].bottom < ChangedBands::kBandGap) {
-      Box& band = bands[count - 1];
-      band = {std::min(band.left, first), band.top, std::max(band.right, last + 1), y + 1};
+  using platform::kScreenWidth;
+  constexpr int kRowsAtOnce = 16;
+  BandMaker bands;
+  for (int y = 0; y < kScreenHeight;) {
+    if (!read(y)) {
+      ++y;
       continue;
     }
-    bands[count++] = {first, y, last + 1, y + 1};
-    if (count <= ChangedBands::kMostBands) continue;
-    // Too many: the two bands with the fewest unchanged rows between them become one.
-    int nearest = 0;
-    for (int i = 1; i + 1 < count; ++i) {
-      if (bands[i + 1].top - bands[i].bottom < bands[nearest + 1].top - bands[nearest].bottom)
-        nearest = i;
+    int end = y + 1;
+    while (end < kScreenHeight && end - y < kRowsAtOnce && read(end)) ++end;
+    if (!Differ(now, before, y * kScreenWidth, end * kScreenWidth)) {
+      y = end;
+      continue;
     }
-    Box& joined = bands[nearest];
-    const Box& next = bands[nearest + 1];
-    joined = {std::min(joined.left, next.left), joined.top, std::max(joined.right, next.right),
-              next.bottom};
-    std::copy(bands.begin() + nearest + 2, bands.begin() + count, bands.begin() + nearest + 1);
-    --count;
+    for (; y < end; ++y) {
+      int first = 0, last = 0;
+      if (RowChange(now, before, y, first, last)) bands.Row(y, first, last);
+    }
   }
-  ChangedBands result;
-  result.count = count;
-  std::copy(bands.begin(), bands.begin() + count, result.boxes.begin());
-  return result;
+  return bands.Result();
 }
 
 }  // namespace
