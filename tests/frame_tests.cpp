@@ -1,13 +1,18 @@
-// The frame every host shows: the box and the bands in which two frames differ, and whether the
-// picture has changed since a host last showed it.
+// The frame every host shows: the box and the bands in which two frames differ, whether the
+// picture has changed since a host last showed it, and the copies of video memory and the frame
+// that readers keep up to date from the rows marked as changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "host/frame/frame.h"
+#include "host/frame/kept_frame.h"
+#include "host/frame/video_copy.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
@@ -116,6 +121,116 @@ TEST_F(LastShownTest, ChangedUntilShownAndAgainWhenThePictureMovesOn) {
 
   shown.Forget();
   EXPECT_TRUE(shown.Changed()) << "what was shown is forgotten";
+}
+
+// Two readers kept up at different polls, through the machine's drawing and the pointer's moves:
+// after each update the kept frame is the frame the machine shows, every pixel that changed
+// since that reader's last update lies in a box it gave, and a step that left the picture as it
+// was gives no box.
+class KeptFrameTest : public MachineTest {
+ protected:
+  static void Pointer(int function) {
+    platform::MouseRegisters regs;
+    regs.ax = static_cast<std::uint16_t>(function);
+    TheMachine().mouse().Call(regs);
+  }
+  // `now` and `before` differ only inside `boxes`.
+  static std::string Outside(const std::vector<std::uint8_t>& now,
+                             const std::vector<std::uint8_t>& before,
+                             const host::MayDiffer& boxes) {
+    for (int y = 0; y < platform::kScreenHeight; ++y) {
+      for (int x = 0; x < platform::kScreenWidth; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * platform::kScreenWidth + x;
+        const bool inside = std::any_of(boxes.begin(), boxes.end(), [&](const host::Box& b) {
+          return x >= b.left && x < b.right && y >= b.top && y < b.bottom;
+        });
+        if (now[i] != before[i] && !inside)
+          return std::to_string(x) + "," + std::to_string(y) + " changed outside the boxes";
+      }
+    }
+    return "";
+  }
+};
+
+TEST_F(KeptFrameTest, EachReaderFindsEveryChangeSinceItsLastUpdateInItsBoxes) {
+  platform::Video& video = TheMachine().video();
+  video.SetGraphicsMode();
+  const struct {
+    const char* what;
+    std::function<void()> step;
+    bool changes;
+  } steps[] = {
+      {"nothing", [] {}, false},
+      {"a fill", [&] { video.Fill(10, 20, 200, 40, 4); }, true},
+      {"the same fill again", [&] { video.Fill(10, 20, 200, 40, 4); }, false},
+      {"drawn over and back",
+       [&] {
+         video.Fill(0, 0, 639, 479, 2);
+         video.Fill(0, 0, 639, 479, 0);
+         video.Fill(10, 20, 200, 40, 4);
+       },
+       false},
+      {"two rows far apart",
+       [&] {
+         video.Plot(3, 2, 9);
+         video.Plot(600, 470, 9);
+       },
+       true},
+      {"many bands",
+       [&] {
+         for (int y = 0; y < 480; y += 20) video.Plot(y, y, 5);
+       },
+       true},
+      {"the pointer shown", [] { Pointer(1); }, true},
+      {"the pointer moved", [] { TheMachine().mouse().HostMove(300, 200); }, true},
+      {"a fill under the pointer", [&] { video.Fill(295, 190, 305, 230, 6); }, true},
+      {"the pointer at the corner", [] { TheMachine().mouse().HostMove(639, 479); }, true},
+      {"the pointer hidden", [] { Pointer(2); }, true},
+      {"the hidden pointer moved", [] { TheMachine().mouse().HostMove(5, 5); }, false},
+      {"a scroll",
+       [&] {
+         video.MoveCursor(30, 1);
+         video.Print("", platform::LineEnd::kNextRow);
+       },
+       true},
+      {"text mode", [&] { video.Reset(); }, true},
+  };
+  host::KeptFrame every, every_other;
+  ASSERT_EQ(every.Update().count, 1) << "the first update is whole";
+  every_other.Update();
+  std::vector<std::uint8_t> before = host::FrameNow(true), before_other = before;
+  int n = 0;
+  for (const auto& s : steps) {
+    s.step();
+    const std::vector<std::uint8_t> now = host::FrameNow(true);
+    const host::MayDiffer boxes = every.Update();
+    EXPECT_EQ(boxes.count > 0, s.changes) << s.what;
+    EXPECT_EQ(Outside(now, before, boxes), "") << s.what;
+    EXPECT_TRUE(std::equal(now.begin(), now.end(), every.pixels())) << s.what;
+    before = now;
+    if (++n % 2 == 0) {
+      const host::MayDiffer other = every_other.Update();
+      EXPECT_EQ(Outside(now, before_other, other), "") << s.what << ", the other reader";
+      EXPECT_TRUE(std::equal(now.begin(), now.end(), every_other.pixels())) << s.what;
+      before_other = now;
+    }
+  }
+  every.Forget();
+  EXPECT_EQ(every.Update().count, 1) << "whole after Forget";
+}
+
+// A copy read from another video memory than before cannot trust the marks: it is made whole.
+TEST_F(KeptFrameTest, ACopyReadFromAnotherVideoMemoryIsMadeWhole) {
+  platform::Video other;
+  other.SetGraphicsMode();
+  other.Fill(0, 0, 9, 9, 3);
+  host::VideoCopy copy;
+  copy.Update(TheMachine().video());
+  const host::ChangedBands bands = copy.Update(other);
+  ASSERT_EQ(bands.count, 1);
+  EXPECT_EQ(bands.boxes[0].bottom - bands.boxes[0].top, platform::kScreenHeight);
+  EXPECT_TRUE(std::equal(other.pixels(), other.pixels() + host::kFramePixels, copy.pixels()));
+  EXPECT_EQ(copy.Update(other).count, 0) << "nothing changed since";
 }
 
 }  // namespace

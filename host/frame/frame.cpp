@@ -185,6 +185,12 @@ ChangedBands ChangedBandsOf(const std::uint8_t* now, const std::uint8_t* before)
   return BandsOfRows(now, before, [](int) { return true; });
 }
 
+ChangedBands ChangedBandsOf(const std::uint8_t* now, const std::uint8_t* before,
+                            const std::array<std::uint64_t, platform::kScreenHeight>& marks,
+                            std::uint64_t since) {
+  return BandsOfRows(now, before, [&](int y) { return marks[y] > since; });
+}
+
 void CopyBox(const std::uint8_t* from, std::uint8_t* to, const Box& box) {
   for (int y = box.top; y < box.bottom; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * platform::kScreenWidth;

@@ -69,6 +69,30 @@ struct ChangedBands {
   const Box* end() const { return boxes.data() + count; }
 };
 ChangedBands ChangedBandsOf(const std::uint8_t* now, const std::uint8_t* before);
+// The same, reading only the rows whose mark (platform::Video::row_marks) is above `since`: the
+// others are taken to be alike.
+ChangedBands ChangedBandsOf(const std::uint8_t* now, const std::uint8_t* before,
+                            const std::array<std::uint64_t, platform::kScreenHeight>& marks,
+                            std::uint64_t since);
+
+// The boxes in which a picture may differ from an earlier one: a frame's changed bands and the
+// pointer's old and new places. Empty boxes are left out; the boxes may overlap.
+struct MayDiffer {
+  static constexpr int kMost = ChangedBands::kMostBands + 2;
+  std::array<Box, kMost> boxes{};
+  int count = 0;
+  // A box more (joined with the last one when there are kMost already).
+  void Add(const Box& box) {
+    if (box.empty()) return;
+    if (count == kMost) {
+      boxes[kMost - 1] = Joined(boxes[kMost - 1], box);
+    } else {
+      boxes[count++] = box;
+    }
+  }
+  const Box* begin() const { return boxes.data(); }
+  const Box* end() const { return boxes.data() + count; }
+};
 
 // Which picture the machine shows: the video memory and the pointer each count their changes,
 // so equal states are the same picture. Different states may still show the same pixels (the
