@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "host/frame/frame.h"
+#include "host/frame/kept_frame.h"
 #include "host/programs/table.h"
 #include "host/script/film_options.h"
 #include "host/run/options.h"
@@ -156,14 +157,8 @@ class HeadlessHost : public platform::HostPort {
   Film* film_ = nullptr;
   std::string film_name_;
   bool film_failure_said_ = false;
-  LastShown filmed_;  // the picture last put in the film
-  std::vector<std::uint8_t> film_frame_, filmed_video_;
-  struct FilmedPointer {
-    int x = -1, y = -1;
-    bool visible = false;
-    bool operator==(const FilmedPointer&) const = default;
-  };
-  FilmedPointer filmed_pointer_;
+  LastShown filmed_;      // the picture last put in the film
+  KeptFrame film_frame_;  // that picture, composed
 };
 
 // Reads the script from the file `name`, or standard input for "-", checking it line by line as it

@@ -55,10 +55,18 @@ bool Film::Open(const std::filesystem::path& path, std::string& error, bool new_
   return true;
 }
 
-bool Film::Picture(const std::uint8_t* composed, const Box& may_differ, long long ms) {
+bool Film::Picture(const std::uint8_t* composed, const MayDiffer& may_differ, long long ms) {
   if (!encoder_ || !file_.is_open() || failed()) return false;
-  const Box box = started_ ? ChangedBoxWithin(composed, shown_.data(), OnScreen(may_differ))
-                           : kWholeFrame;
+  MayDiffer changed;  // the changes inside each box
+  if (started_) {
+    for (const Box& within : may_differ) {
+      changed.Add(ChangedBoxWithin(composed, shown_.data(), OnScreen(within)));
+    }
+  } else {
+    changed.Add(kWholeFrame);
+  }
+  Box box;
+  for (const Box& part : changed) box = Joined(box, part);
   if (box.empty()) return true;
   started_ = true;
   const bool short_one =
@@ -71,11 +79,7 @@ bool Film::Picture(const std::uint8_t* composed, const Box& may_differ, long lon
     pending_ms_ = ms;
   }
   has_pending_ = true;
-  for (int y = box.top; y < box.bottom; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y) * kScreenWidth;
-    std::copy(composed + row + box.left, composed + row + box.right,
-              shown_.begin() + static_cast<std::ptrdiff_t>(row + box.left));
-  }
+  for (const Box& part : changed) CopyBox(composed, shown_.data(), part);
   return !failed();
 }
 

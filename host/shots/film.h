@@ -47,7 +47,14 @@ class Film {
     return Picture(composed, kWholeFrame, ms);
   }
   // The same, when the picture can differ from the one before only inside `may_differ`.
-  bool Picture(const std::uint8_t* composed, const Box& may_differ, long long ms);
+  bool Picture(const std::uint8_t* composed, const Box& may_differ, long long ms) {
+    MayDiffer boxes;
+    boxes.Add(may_differ);
+    return Picture(composed, boxes, ms);
+  }
+  // The same, when the picture can differ from the one before only inside these boxes: only
+  // they are compared with it.
+  bool Picture(const std::uint8_t* composed, const MayDiffer& may_differ, long long ms);
 
   // Ends the last frame at `ms`, waits for every frame to be written and closes the file. False
   // if the film could not be written, or another program put its own file in its name meanwhile.

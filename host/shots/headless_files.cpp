@@ -15,7 +15,6 @@
 #include "host/script/expect.h"
 #include "host/shots/film.h"
 #include "host/frame/frame.h"
-#include "host/frame/pointer.h"
 #include "host/text/message_text.h"
 #include "host/shots/png.h"
 #include "host/files/run_files.h"
@@ -165,36 +164,17 @@ bool HeadlessHost::ExpectStart(const ExpectStartStep& expect, int line_number) {
 
 // The picture as the poll is answered goes to the film when it may have changed: the screen or
 // the pointer moved on since the last one filmed. The film's frame is kept composed, and only
-// what changed is composed again: the video's changed box and the pointer's old and new places.
+// what changed is compared and composed again: the rows video memory marks as changed and the
+// pointer's old and new places. The desktop may draw a picture again as it was (the Control
+// Panel while its button is held, at every pass): the rows it drew are compared, and nothing is
+// composed.
 void HeadlessHost::FilmPicture() {
   if (film_ == nullptr || film_->failed()) return;
   if (!filmed_.Changed()) return;
   filmed_.Shown(PictureNow());
-  platform::Machine& m = platform::TheMachine();
-  const std::uint8_t* video = m.video().pixels();
-  const FilmedPointer pointer{m.mouse().x(), m.mouse().y(), m.mouse().visible()};
-  Box may_differ = kWholeFrame;
-  if (filmed_video_.size() != kFramePixels) {
-    filmed_video_.assign(video, video + kFramePixels);
-    film_frame_.resize(kFramePixels);
-    ComposeFrame(film_frame_.data(), true);
-  } else {
-    // The desktop may draw a picture again as it was (the Control Panel while its button is
-    // held, at every pass): one pass over video memory, and nothing composed, finds that out.
-    const Box changed = ChangedBox(video, filmed_video_.data());
-    if (changed.empty() && pointer == filmed_pointer_) return;
-    CopyBox(video, filmed_video_.data(), changed);
-    may_differ = changed;
-    for (const FilmedPointer& at : {filmed_pointer_, pointer}) {
-      const Box place{at.x, at.y, at.x + kPointerWidth, at.y + kPointerHeight};
-      may_differ = Joined(may_differ, place);
-    }
-    may_differ = OnScreen(may_differ);
-    CopyBox(video, film_frame_.data(), may_differ);
-    if (pointer.visible) DrawPointer(film_frame_.data(), pointer.x, pointer.y);
-  }
-  filmed_pointer_ = pointer;
-  if (!film_->Picture(film_frame_.data(), may_differ, now_ms_)) {
+  const MayDiffer may_differ = film_frame_.Update();
+  if (may_differ.count == 0) return;
+  if (!film_->Picture(film_frame_.pixels(), may_differ, now_ms_)) {
     *err_ << FilmEndsEarly(film_name_, *film_) << "\n";
     film_failure_said_ = true;
   }
