@@ -147,7 +147,7 @@ void WindowCapture::ToggleFilm() {
   sign_until_ = {};  // the title says so for as long as the film goes
   film_started_ = std::chrono::steady_clock::now();
   // The film begins with the picture the window shows now.
-  if (!last_presented_.empty()) film_->Picture(last_presented_.data(), 0);
+  if (presented_.known()) film_->Picture(presented_.pixels(), 0);
 }
 
 void WindowCapture::EndFilm() {
@@ -162,12 +162,11 @@ void WindowCapture::EndFilm() {
   film_.reset();
 }
 
-void WindowCapture::Presented(const std::uint8_t* composed) {
-  last_presented_.assign(composed,
-                         composed + static_cast<std::size_t>(platform::kScreenWidth) *
-                                        platform::kScreenHeight);
-  if (!film_ || film_->failed()) return;
-  if (!film_->Picture(composed, FilmMs())) {
+// Only what changed since the last present is compared and copied (host/frame/kept_frame.h).
+void WindowCapture::Presented() {
+  const MayDiffer may_differ = presented_.Update();
+  if (!film_ || film_->failed() || may_differ.count == 0) return;
+  if (!film_->Picture(presented_.pixels(), may_differ, FilmMs())) {
     Sign("cannot write the film " + film_path_.string() + ": " + film_->error() +
          "; it ends after " + std::to_string(film_->frames()) + " frames, and the desktop goes on");
   }

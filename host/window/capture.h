@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/frame/kept_frame.h"
 #include "host/shots/film.h"
 #include "host/live/recorder.h"
 #include "host/run/options.h"
@@ -39,8 +40,8 @@ class WindowCapture {
   // Ctrl+F5: starts a film, or ends the one being made.
   void ToggleFilm();
   void EndPoll();
-  // A frame the window presented: the composed picture, pointer included.
-  void Presented(const std::uint8_t* composed);
+  // The window presented a frame: the machine's picture as it is now, pointer included.
+  void Presented();
   // The run's end: `closed` when the window was closed (or the program told to end), not when
   // the desktop ended itself.
   void Finish(bool closed);
@@ -75,7 +76,8 @@ class WindowCapture {
   std::unique_ptr<Film> film_;
   std::filesystem::path film_path_;
   std::chrono::steady_clock::time_point film_started_;
-  std::vector<std::uint8_t> last_presented_;
+  // The picture last presented, kept up to date from what changed: a film starts with it.
+  KeptFrame presented_;
   std::string sign_;
   std::chrono::steady_clock::time_point sign_until_{};
   static constexpr std::chrono::seconds kSignShown{5};

@@ -585,7 +585,7 @@ void SdlHost::ToggleFullscreen() {
 // True when a frame was handed to the window system.
 bool SdlHost::Present(const std::uint8_t* frame, bool whole) {
   if (!picture_.Show(frame, whole)) return false;
-  capture_.Presented(frame);
+  capture_.Presented();
   stats_.Sent(picture_.last_sent(), picture_.last_whole());
   stats_.layout = picture_.layout();
   if (options_.kiosk && !let_go_) KeepPointerOnPicture();
