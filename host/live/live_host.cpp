@@ -13,15 +13,11 @@ double Ms(LiveClock::time_point at) {
 }  // namespace
 
 bool ScreenAtPoll::Changed(const platform::Video& video) {
-  if (known_ && video.generation() == generation_) return false;
-  const std::uint8_t* pixels = video.pixels();
-  const bool changed = !known_ || video.graphics_mode() != graphics_ ||
-                       !std::equal(pixels, pixels + kFramePixels, pixels_.begin());
-  if (changed) std::copy(pixels, pixels + kFramePixels, pixels_.begin());
-  known_ = true;
-  generation_ = video.generation();
+  const bool known = pixels_.known();
+  const bool changed = pixels_.Update(video).count > 0 || !known;
+  const bool mode_changed = known && video.graphics_mode() != graphics_;
   graphics_ = video.graphics_mode();
-  return changed;
+  return changed || mode_changed;
 }
 
 LiveHost::LiveHost(LiveAdapter& adapter, LiveOptions options)

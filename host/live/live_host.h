@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/frame/frame.h"
+#include "host/frame/video_copy.h"
 #include "host/live/idle_timer.h"
 #include "host/live/key_queue.h"
 #include "host/live/keyboard_pointer.h"
@@ -89,19 +90,17 @@ struct LiveOptions {
 
 // The screen as the last poll saw it. The desktop may draw the same picture again on every pass
 // (the Control Panel window while its button is held): the video memory's change counter moves,
-// but no pixel differs once the pass is over, and that is no news. The pixels are compared only
-// when the counter has moved.
+// but no pixel differs once the pass is over, and that is no news. Only the rows video memory
+// marks as changed since the last call are compared (host/frame/video_copy.h).
 class ScreenAtPoll {
  public:
-  void Forget() { known_ = false; }
+  void Forget() { pixels_.Forget(); }
   // True when the screen differs from what the last call saw.
   bool Changed(const platform::Video& video);
 
  private:
-  bool known_ = false;
-  std::uint64_t generation_ = 0;
   bool graphics_ = false;
-  std::vector<std::uint8_t> pixels_ = std::vector<std::uint8_t>(kFramePixels);
+  VideoCopy pixels_;
 };
 
 class LiveHost : public platform::HostPort {
