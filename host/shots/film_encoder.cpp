@@ -187,10 +187,8 @@ void FilmEncoder::Finish() {
   workers_.clear();
 }
 
-bool FilmEncoder::failed() const {
-  std::lock_guard lock(mutex_);
-  return failed_;
-}
+// Without the lock: the film asks at every poll, while the threads may hold it.
+bool FilmEncoder::failed() const { return failed_; }
 
 std::string FilmEncoder::error() const {
   std::lock_guard lock(mutex_);

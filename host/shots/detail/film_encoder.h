@@ -5,6 +5,7 @@
 // written within Encode.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -81,7 +82,8 @@ class FilmEncoder {
   std::condition_variable work_, room_;
   std::deque<std::unique_ptr<Job>> jobs_;  // in the film's order, the oldest unwritten first
   std::vector<std::vector<std::uint8_t>> spare_;
-  bool writing_ = false, stopping_ = false, failed_ = false;
+  bool writing_ = false, stopping_ = false;
+  std::atomic<bool> failed_ = false;  // set with the lock held
   std::string error_;
   long written_ = 0;
   int untaken_ = 0, idle_ = 0;
