@@ -135,11 +135,11 @@ def report(f):
         "without resting, so it takes what the desktop's own work takes; the window spent most "
         "of the minute resting between inputs.",
         f"- Filming adds {1000 * (f['filmed_s'] - f['replay_s']):.0f} ms to the minute. The "
-        "frames are GIF-encoded (giflib's LZW) by up to four threads of the film's own while the "
-        "replay goes on; what stays on the desktop's thread is one pass over video memory at "
-        "each poll whose picture may have changed (alike rows skipped several at a time), and "
-        "a copy of the changed box. A picture the desktop draws again as it was costs that one "
-        "pass.",
+        "frames are GIF-encoded by Desk16's own LZW (giflib's bytes, without its hash table) on "
+        "up to four threads of the film's while the replay goes on; what stays on the desktop's "
+        "thread is, at each poll whose picture may have changed, a comparison of the rows video "
+        "memory marks as changed, the changed box composed and compared with the film's last "
+        "picture, and a copy of each frame for the threads.",
         "- Idle CPU is the CPU time of all desk16's threads (from /proc/PID/task/*/schedstat) "
         "over 10 s after the first second; latency is what `--stats` reports. A recording adds "
         "a few comparisons at each poll and one write per poll that took input.",
