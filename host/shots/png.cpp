@@ -179,16 +179,22 @@ bool ReadRgbImage(PngBytes& file, std::vector<std::uint8_t>& rgb, std::vector<pn
 
 }  // namespace
 
-bool WriteIndexedPng(const std::filesystem::path& path, const std::uint8_t* indices, int w, int h,
-                     std::string& error, int scale) {
+bool EncodeIndexedPng(const std::uint8_t* indices, int w, int h, int scale, std::string& bytes,
+                      std::string& error) {
   for (std::size_t i = 0; i < static_cast<std::size_t>(w) * h; ++i) {
     if (indices[i] >= kPaletteSize) {
       error = "colour index " + std::to_string(indices[i]) + " is outside the palette";
       return false;
     }
   }
+  bytes.clear();
+  return WriteImage(bytes, indices, w, h, scale, error);
+}
+
+bool WriteIndexedPng(const std::filesystem::path& path, const std::uint8_t* indices, int w, int h,
+                     std::string& error, int scale) {
   std::string bytes;
-  return WriteImage(bytes, indices, w, h, scale, error) && WriteShotFile(path, bytes, error);
+  return EncodeIndexedPng(indices, w, h, scale, bytes, error) && WriteShotFile(path, bytes, error);
 }
 
 bool ReadScreenPng(const std::filesystem::path& path, std::vector<std::uint8_t>& indices,

@@ -18,6 +18,10 @@ namespace host {
 // as high.
 bool WriteIndexedPng(const std::filesystem::path& path, const std::uint8_t* indices, int w, int h,
                      std::string& error, int scale = 1);
+// The same PNG file's bytes, in `bytes`: false with the reason in `error` for an index outside
+// the palette or libpng's failure.
+bool EncodeIndexedPng(const std::uint8_t* indices, int w, int h, int scale, std::string& bytes,
+                      std::string& error);
 
 // Reads a PNG of any colour type as a 640x480 screen of the desktop's colour indices, each pixel
 // matched by its colour against the 16 of the default palette. A file that cannot be read, one

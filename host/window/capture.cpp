@@ -9,6 +9,7 @@
 #include "host/files/kept_file.h"
 #include "host/files/pictures_dir.h"
 #include "host/files/run_files.h"
+#include "host/files/shot_file.h"
 #include "host/text/message_text.h"
 #include "host/shots/png.h"
 #include "platform/machine.h"
@@ -85,9 +86,10 @@ void WindowCapture::TakeScreenshot() {
   const std::filesystem::path file =
       CaptureName(session_.shot_dir, ".png", std::chrono::system_clock::now());
   const std::vector<std::uint8_t> pixels = FrameNow(true);
-  std::string error;
-  if (!WriteIndexedPng(file, pixels.data(), platform::kScreenWidth, platform::kScreenHeight,
-                       error, options_.shot_scale.value_or(1))) {
+  std::string png, error;
+  if (!EncodeIndexedPng(pixels.data(), platform::kScreenWidth, platform::kScreenHeight,
+                        options_.shot_scale.value_or(1), png, error) ||
+      !WriteShotFile(file, png, error)) {
     Sign("cannot write the screenshot " + file.string() + ": " + error);
     cut_short_ = true;
     return;
