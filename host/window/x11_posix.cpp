@@ -11,52 +11,20 @@
 #include <string>
 
 #include "host/system/libraries.h"
+#include "host/window/detail/xlib.h"
 #include "platform/machine.h"
 
 namespace host {
 namespace {
 
-// libX11 is the one SDL has already loaded for the window: looked up, never loaded here, so a
-// headless run stays free of it.
-struct XFunctions {
-  decltype(&::XSetErrorHandler) XSetErrorHandler = nullptr;
-  decltype(&::XSetIOErrorHandler) XSetIOErrorHandler = nullptr;
-  decltype(&::XEventsQueued) XEventsQueued = nullptr;
-  decltype(&::XSync) XSync = nullptr;
-  decltype(&::XOpenDisplay) XOpenDisplay = nullptr;
-  decltype(&::XCloseDisplay) XCloseDisplay = nullptr;
-  decltype(&::XGetWindowAttributes) XGetWindowAttributes = nullptr;
-  decltype(&::XQueryPointer) XQueryPointer = nullptr;
-  decltype(&::XPutBackEvent) XPutBackEvent = nullptr;
-  decltype(&::XInternAtom) XInternAtom = nullptr;
-  decltype(&::XSendEvent) XSendEvent = nullptr;
-  decltype(&::XFlush) XFlush = nullptr;
-  decltype(&::XGetWindowProperty) XGetWindowProperty = nullptr;
-  decltype(&::XFree) XFree = nullptr;
-};
-XFunctions x;
-
-template <class Function>
-bool Find(void* library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(dlsym(library, name));
-  return function != nullptr;
-}
+using xlib::x;
 
 bool LoadX(SDL_bool (*&get_info)(SDL_Window*, SDL_SysWMinfo*)) {
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
   void* sdl = dlopen(system::kSdlLibrary, RTLD_NOW | RTLD_NOLOAD);
-  return xlib != nullptr && sdl != nullptr && Find(sdl, "SDL_GetWindowWMInfo", get_info) &&
-         Find(xlib, "XSetErrorHandler", x.XSetErrorHandler) &&
-         Find(xlib, "XSetIOErrorHandler", x.XSetIOErrorHandler) &&
-         Find(xlib, "XEventsQueued", x.XEventsQueued) && Find(xlib, "XSync", x.XSync) &&
-         Find(xlib, "XOpenDisplay", x.XOpenDisplay) &&
-         Find(xlib, "XCloseDisplay", x.XCloseDisplay) &&
-         Find(xlib, "XGetWindowAttributes", x.XGetWindowAttributes) &&
-         Find(xlib, "XQueryPointer", x.XQueryPointer) &&
-         Find(xlib, "XPutBackEvent", x.XPutBackEvent) &&
-         Find(xlib, "XInternAtom", x.XInternAtom) && Find(xlib, "XSendEvent", x.XSendEvent) &&
-         Find(xlib, "XFlush", x.XFlush) && Find(xlib, "XGetWindowProperty", x.XGetWindowProperty) &&
-         Find(xlib, "XFree", x.XFree);
+  if (sdl == nullptr || !xlib::Load()) return false;
+  get_info = reinterpret_cast<SDL_bool (*)(SDL_Window*, SDL_SysWMinfo*)>(
+      dlsym(sdl, "SDL_GetWindowWMInfo"));
+  return get_info != nullptr;
 }
 
 // The display's name, kept for the handler of a lost connection, which must not allocate.
