@@ -3,59 +3,15 @@
 // desktop takes them. The clipboard is xclip's, on the test's own X server.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "tests/window/window_fixture.h"
+#include "tests/window/xclip.h"
 
 namespace window_test {
 namespace {
 
-bool InCi() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::string(ci) == "true";
-}
-
-class WindowPasteTest : public RealWindowTest {
- protected:
-  void SetUp() override {
-    if (!OnPath("xclip")) {
-      const std::string why = "xclip is missing: scripts/setup.sh installs it";
-      if (InCi()) FAIL() << why;
-      GTEST_SKIP() << why;
-    }
-    RealWindowTest::SetUp();
-  }
-
-  // Puts `text` on the test display's clipboard, owned by an xclip that serves it until the test
-  // ends.
-  void SetClipboard(const std::string& text) {
-    const auto file = dir_.path() / "clipboard.txt";
-    std::ofstream(file, std::ios::binary) << text;
-    Launch launch;
-    launch.argv = {"xclip", "-quiet", "-selection", "clipboard", "-i", file.string()};
-    launch.env = {"DISPLAY=" + display_.name()};
-    launch.err = dir_.path() / "xclip.err";
-    clipboard_ = std::make_unique<Process>();
-    std::string error;
-    ASSERT_TRUE(clipboard_->Start(launch, error)) << error;
-    // xclip owns the selection once it has read its input: wait for it to say so (a busy
-    // machine may take long), and fail if it never does.
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (ReadFile(dir_.path() / "xclip.err").find("Waiting") == std::string::npos) {
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline)
-          << "xclip did not take the clipboard within " << kPatience.count() << " s";
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
-
-  std::unique_ptr<Process> clipboard_;
-};
+class WindowPasteTest : public XclipWindowTest {};
 
 TEST_F(WindowPasteTest, CtrlVAndShiftInsertTypeTheClipboardsPrintableCharacters) {
   const std::string clock = "13:07:00.00 12-22-2026";
