@@ -192,7 +192,9 @@ constexpr std::array kOptions = {
                 SetText<&Options::play, kPlayMissing>, kCaptureOnlyInTheWindow},
     OptionEntry{"--shot-dir", "", "DIR", OptionForm::kWindow,
                 "where the screenshots of PrintScreen or F12 (a key no desktop takes for itself) "
-                "and Ctrl+F5's films go, the title saying for a few seconds what went where "
+                "and Ctrl+F5's films go, the title saying for a few seconds what went where; each "
+                "screenshot is also copied to the clipboard as an image (on X while the window "
+                "runs, on Windows for good) "
                 "(default: the pictures directory as xdg-user-dir finds it: $XDG_PICTURES_DIR, "
                 "else the one named in $XDG_CONFIG_HOME/user-dirs.dirs, else ~/Pictures, else the "
                 "home directory)",

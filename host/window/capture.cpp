@@ -94,10 +94,21 @@ void WindowCapture::TakeScreenshot() {
     cut_short_ = true;
     return;
   }
-  Sign("screenshot " + file.string());
+  Sign("screenshot " + file.string() + Copied(std::move(png), pixels));
   if (recorder_) {
     recorder_->Shot(ReplayShotName(file, recording_dir_), options_.shot_scale.value_or(1));
   }
+}
+
+// What the sign adds about the clipboard: that the shot is on it too, or why it is not.
+std::string WindowCapture::Copied(std::string png, const std::vector<std::uint8_t>& pixels) {
+  if (clipboard_ == nullptr) return "";
+  const ClipboardImage image{std::make_shared<const std::string>(std::move(png)), pixels.data(),
+                             platform::kScreenWidth, platform::kScreenHeight,
+                             options_.shot_scale.value_or(1)};
+  std::string why;
+  if (clipboard_->CopyImage(image, why)) return ", copied to the clipboard";
+  return ", not copied to the clipboard: " + why;
 }
 
 void WindowCapture::Sign(const std::string& text) {

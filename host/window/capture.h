@@ -15,6 +15,7 @@
 #include "host/shots/film.h"
 #include "host/live/recorder.h"
 #include "host/run/options.h"
+#include "host/window/clipboard.h"
 #include "platform/keyboard.h"
 
 namespace host {
@@ -35,6 +36,8 @@ class WindowCapture {
   void Started();
   void BeginPoll();
   void KeyPushed(platform::Key key);
+  // Where screenshots are copied to as well; without, they are only written.
+  void CopyShotsTo(Clipboard* clipboard) { clipboard_ = clipboard; }
   // PrintScreen or F12: a screenshot at the end of this poll.
   void ScreenshotWanted() { screenshot_wanted_ = true; }
   // Ctrl+F5: starts a film, or ends the one being made.
@@ -62,12 +65,14 @@ class WindowCapture {
   // Says `text` on standard error, and in the title for a few seconds.
   void Sign(const std::string& text);
   void TakeScreenshot();
+  std::string Copied(std::string png, const std::vector<std::uint8_t>& pixels);
   void EndFilm();
   long long FilmMs() const;
 
   const Options& options_;
   const Session& session_;
   std::ostream& err_;
+  Clipboard* clipboard_ = nullptr;
   std::unique_ptr<Recorder> recorder_;
   std::filesystem::path recording_dir_;  // the folder the recording's shot names start from
   bool record_failure_said_ = false;

@@ -144,6 +144,8 @@ bool SdlHost::Open(std::string& error) {
   // On X the host rests on the connection itself, and learns from its events when something
   // else destroys the window.
   if (x_.Install(window_)) sdl.SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  clipboard_.Attach(window_, x_.DisplayName());
+  capture_.CopyShotsTo(&clipboard_);
   if (kept) MaximiseAsRemembered(*kept);
   sdl.SDL_ShowCursor(SDL_DISABLE);
   sdl.SDL_StartTextInput();
@@ -333,6 +335,7 @@ SdlHost::~SdlHost() {
 
 // The window's events into the live host's input, and the window's own changes of size and mode.
 bool SdlHost::Pump() {
+  clipboard_.Pump();
   if (size_may_have_changed_) FollowTheWindowsSize();
   bool news = false;
   SDL_Event event;
@@ -614,11 +617,13 @@ bool SdlHost::Rest(int timeout_ms) {
 // ran out. SDL's own wait is not used on X: while it waits, every event it reads makes it send a
 // wake-up message to the window through a second connection, and the last of those, sent as the
 // click on Shutdown is read, could reach the server after the window was destroyed by the first.
-// A started program's end wakes it too.
+// A started program's end wakes it too, and so does a request for what the clipboard holds.
 bool SdlHost::WaitForX(int timeout_ms) {
-  if (x_.EventsQueued()) return true;
-  pollfd waits[2] = {{x_.fd(), POLLIN, 0}, {door_ ? door_->ended_fd() : -1, POLLIN, 0}};
-  return poll(waits, 2, timeout_ms) != 0;
+  if (x_.EventsQueued() || clipboard_.EventsQueued()) return true;
+  pollfd waits[3] = {{x_.fd(), POLLIN, 0},
+                     {door_ ? door_->ended_fd() : -1, POLLIN, 0},
+                     {clipboard_.fd(), POLLIN, 0}};
+  return poll(waits, 3, timeout_ms) != 0;
 }
 
 }  // namespace host

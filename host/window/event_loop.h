@@ -15,6 +15,7 @@
 #include "host/live/live_host.h"
 #include "host/programs/run_door.h"
 #include "host/window/capture.h"
+#include "host/window/clipboard.h"
 #include "host/window/kiosk.h"
 #include "host/window/remembered.h"
 #include "host/window/stats.h"
@@ -100,6 +101,7 @@ class SdlHost : public LiveAdapter {
   // that is not there); nothing without --display.
   std::optional<int> asked_display_;
   XWindowGuard x_;
+  Clipboard clipboard_;
   bool destroyed_ = false;
   bool fill_ = false;
   WindowPicture picture_;

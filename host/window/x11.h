@@ -25,6 +25,8 @@ class XWindowGuard {
   bool Install(SDL_Window* window);
   bool installed() const { return fd_ >= 0; }
 
+  // The display's name, for another connection to it; empty without X.
+  std::string DisplayName() const;
   // The connection's descriptor, to rest on until the server sends something; -1 without X.
   int fd() const { return fd_; }
   // True when Xlib already holds events read from the connection that SDL has not taken yet.

@@ -98,6 +98,8 @@ bool XWindowGuard::Install(SDL_Window* window) {
   return true;
 }
 
+std::string XWindowGuard::DisplayName() const { return display_ != nullptr ? display_name : ""; }
+
 bool XWindowGuard::EventsQueued() const {
   return display_ != nullptr && x.XEventsQueued(static_cast<Display*>(display_), QueuedAlready) > 0;
 }

@@ -8,6 +8,7 @@ namespace host {
 
 bool XWindowGuard::Install(SDL_Window*) { return false; }
 bool XWindowGuard::EventsQueued() const { return false; }
+std::string XWindowGuard::DisplayName() const { return ""; }
 bool XWindowGuard::IsDestroyed(const SDL_SysWMmsg*) const { return false; }
 bool XWindowGuard::IsReconfigured(const SDL_SysWMmsg*) const { return false; }
 bool XWindowGuard::Size(int&, int&) const { return false; }

@@ -170,7 +170,9 @@ TEST_P(RecordedSessionTest, ReplaysHeadlessAndPlaysInTheWindowAsTheWindowShowedI
     screenshots.push_back(NewPng(shots, before));
     ASSERT_FALSE(screenshots.back().empty()) << "no screenshot after " << kSession[i].name;
     ASSERT_EQ(screenshots.back().filename().string().rfind("desk16-", 0), 0u);
-    EXPECT_EQ(WaitForTitle("Desk16 - screenshot " + RegexQuoted(screenshots.back().string())), "");
+    EXPECT_EQ(WaitForTitle("Desk16 - screenshot " + RegexQuoted(screenshots.back().string()) +
+                           ", copied to the clipboard"),
+              "");
     window_pictures.push_back(ReadPicture(screenshots.back()));
     EXPECT_NE(std::find(expected[i].begin(), expected[i].end(), window_pictures.back()),
               expected[i].end())
@@ -263,7 +265,8 @@ TEST_F(RealWindowTest, ShotsGoToTheUserDirsPicturesFolderAndTheTitleSaysWhere) {
                "XDG_PICTURES_DIR="});
   const std::string in_bilder = RegexQuoted((home / "Bilder").string() + "/") + "desk16-[0-9]{8}-[0-9]{6}";
   Xdo({"key", "F12"});
-  EXPECT_EQ(WaitForTitle("Desk16 - screenshot " + in_bilder + "\\.png"), "");
+  EXPECT_EQ(WaitForTitle("Desk16 - screenshot " + in_bilder + "\\.png, copied to the clipboard"),
+            "");
   EXPECT_EQ(PngsIn(home / "Bilder").size(), 1u);
   EXPECT_TRUE(PngsIn(home / "Pictures").empty());
   EXPECT_EQ(WaitForTitle("Desk16"), "");  // the sign goes

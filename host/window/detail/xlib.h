@@ -22,8 +22,21 @@ namespace host::xlib {
   X(XInternAtom) \
   X(XSendEvent) \
   X(XFlush) \
+  X(XCreateWindow) \
+  X(XDestroyWindow) \
+  X(XInternAtoms) \
+  X(XSetSelectionOwner) \
+  X(XGetSelectionOwner) \
+  X(XConvertSelection) \
+  X(XChangeProperty) \
   X(XGetWindowProperty) \
-  X(XFree)
+  X(XDeleteProperty) \
+  X(XSelectInput) \
+  X(XPending) \
+  X(XNextEvent) \
+  X(XCheckIfEvent) \
+  X(XFree) \
+  X(XMaxRequestSize)
 // clang-format on
 
 struct Functions {
