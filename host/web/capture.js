@@ -1,6 +1,6 @@
 // The page's capture: two buttons beside the canvas (a screenshot, the recording so far)
 // and the PrintScreen key, each answered with a download that the program makes
-// (host/web/page_capture.cpp); and the tab's icon. page.js loads this once the first frame is on
+// (host/web/page_capture.cpp), the screenshot copied to the clipboard too; and the tab's icon. page.js loads this once the first frame is on
 // the canvas: the first frame waits for neither. The program finds it as globalThis.desk16Capture.
 'use strict';
 
@@ -15,6 +15,34 @@
   bar.id = 'desk16-capture';
   bar.style.cssText = 'position:fixed;left:2px;bottom:2px;display:flex;flex-direction:column;' +
                       'gap:2px';
+  // The shot a click or a key asks for goes on the clipboard too where the browser lets the page
+  // put an image there (a secure context, the asynchronous clipboard and its ClipboardItem, the
+  // user's permission). The item is handed to the browser at once, with the PNG to come, while
+  // the click's user activation is fresh; the note then says whether it was copied.
+  let copy = null;
+  const copyShot = () => {
+    if (copy) return;  // asks before the shot is taken make one shot
+    let give;
+    const png = new Promise((resolve) => { give = resolve; });
+    const write = () => {
+      if (!globalThis.isSecureContext) throw new Error('the page is not served over HTTPS');
+      if (!navigator.clipboard?.write || !globalThis.ClipboardItem) {
+        throw new Error('this browser copies no pictures from a page');
+      }
+      return navigator.clipboard.write([new ClipboardItem({ 'image/png': png })]);
+    };
+    const written = new Promise((resolve) => resolve(write()));  // a throw becomes a refusal
+    copy = { give, outcome: written.then(() => '', (error) => error.message || error.name) };
+  };
+  const copied = (name, blob) => {
+    if (!copy) return;
+    const { give, outcome } = copy;
+    copy = null;
+    give(blob);
+    outcome.then((why) => globalThis.desk16Page?.note(why ?
+        `${name} is downloaded, not copied to the clipboard: ${why.replace(/\.$/, '')}.` :
+        `${name} is downloaded and copied to the clipboard.`));
+  };
   const button = (id, label, title, what) => {
     const b = document.createElement('button');
     b.id = id;
@@ -22,7 +50,10 @@
     b.type = 'button';
     b.textContent = label;
     b.style.cssText = 'font:12px sans-serif;padding:1px 4px';
-    b.addEventListener('click', () => ask(what));
+    b.addEventListener('click', () => {
+      if (what === 1) copyShot();
+      ask(what);
+    });
     bar.appendChild(b);
   };
   button('desk16-screenshot', 'Screenshot', 'A picture of the screen, as PrintScreen takes', 1);
@@ -47,6 +78,7 @@
   window.addEventListener('keyup', (event) => {
     if (event.key === 'PrintScreen') {
       event.preventDefault();
+      copyShot();
       ask(1);
     }
   });
@@ -101,7 +133,9 @@
       const signature = new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]);
       const parts = [signature, chunk('IHDR', header), chunk('PLTE', colours),
                      chunk('IDAT', new Uint8Array(idat)), chunk('IEND', new Uint8Array(0))];
-      state.download(name, new Blob(parts, { type: 'image/png' }));
+      const blob = new Blob(parts, { type: 'image/png' });
+      state.download(name, blob);
+      copied(name, blob);
     });
   };
 })();

@@ -14,6 +14,7 @@ import './chromium/first-frame.mjs';
 import './chromium/parameters.mjs';
 import './chromium/screen-reader.mjs';
 import './chromium/paste.mjs';
+import './chromium/clipboard.mjs';
 import './chromium/programs.mjs';
 import './chromium/single-file.mjs';
 import './chromium/offline.mjs';
