@@ -1,6 +1,7 @@
 #include "host/window/clipboard.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "host/window/detail/xlib.h"
@@ -12,9 +13,13 @@ using xlib::x;
 namespace {
 
 // The atoms the clipboard speaks in, interned in one request.
-constexpr const char* kAtomNames[] = {"CLIPBOARD", "TARGETS", "TIMESTAMP", "INCR", "image/png",
-                                      "DESK16_TIME"};
-enum AtomIndex { kClipboard, kTargets, kTimestamp, kIncr, kPng, kTime, kAtoms };
+constexpr const char* kAtomNames[] = {"CLIPBOARD", "TARGETS",     "TIMESTAMP",    "INCR",
+                                      "image/png", "UTF8_STRING", "DESK16_PASTE", "DESK16_TIME"};
+enum AtomIndex { kClipboard, kTargets, kTimestamp, kIncr, kPng, kUtf8, kPaste, kTime, kAtoms };
+
+// A paste's text is kept up to this (the desktop's field takes far less); the rest of a larger
+// one is read and dropped.
+constexpr std::size_t kLargestPaste = std::size_t{4} << 20;
 
 // Transfers in pieces going at once; a requestor that never takes its pieces is dropped, the
 // oldest first, rather than kept for ever.
@@ -30,6 +35,9 @@ struct Transfer {
 
 }  // namespace
 
+// A paste: asked for, or coming in pieces.
+enum class Paste { kNone, kAsked, kInPieces };
+
 struct Clipboard::State {
   std::string display_name;
   Display* display = nullptr;
@@ -40,6 +48,10 @@ struct Clipboard::State {
   std::shared_ptr<const std::string> owned;  // the image while the window owns CLIPBOARD
   Time owned_since = 0;
   std::vector<Transfer> transfers;
+  Paste paste = Paste::kNone;
+  Atom paste_target = 0;
+  std::string pasted;
+  std::optional<std::string> text;  // a paste come in whole, not yet taken
 
   bool Connect(std::string& why);
   Time ServerTime();
@@ -49,6 +61,10 @@ struct Clipboard::State {
   bool SendPng(Window requestor, Atom property);
   void Sent(const XPropertyEvent& event);
   void Forget(std::vector<Transfer>::iterator ended);
+  void AskFor(Atom target);
+  void Replied(const XSelectionEvent& event);
+  void ReadPiece();
+  std::string ReadProperty(Atom& type);
 };
 
 namespace {
@@ -159,9 +175,15 @@ void Clipboard::State::Handle(XEvent& event) {
       // Another client took the clipboard: the image is no longer the window's to give.
       if (event.xselectionclear.selection == atoms[kClipboard]) owned.reset();
       break;
+    case SelectionNotify:
+      Replied(event.xselection);
+      break;
     case PropertyNotify:
       if (event.xproperty.window != window && event.xproperty.state == PropertyDelete) {
         Sent(event.xproperty);
+      } else if (event.xproperty.window == window && event.xproperty.atom == atoms[kPaste] &&
+                 event.xproperty.state == PropertyNewValue && paste == Paste::kInPieces) {
+        ReadPiece();
       }
       break;
     case DestroyNotify:
@@ -253,6 +275,83 @@ void Clipboard::State::Forget(std::vector<Transfer>::iterator ended) {
                    [&](const Transfer& t) { return t.requestor == requestor; })) {
     x.XSelectInput(display, requestor, NoEventMask);
   }
+}
+
+bool Clipboard::AskForText() {
+  std::string why;
+  if (!state_->Connect(why)) return false;
+  state_->AskFor(state_->atoms[kUtf8]);
+  return true;
+}
+
+std::optional<std::string> Clipboard::TakeText() { return std::exchange(state_->text, std::nullopt); }
+
+bool Clipboard::pasting() const { return state_->paste != Paste::kNone; }
+
+void Clipboard::State::AskFor(Atom target) {
+  paste = Paste::kAsked;
+  paste_target = target;
+  pasted.clear();
+  x.XDeleteProperty(display, window, atoms[kPaste]);
+  x.XConvertSelection(display, atoms[kClipboard], target, atoms[kPaste], window, CurrentTime);
+  x.XFlush(display);
+}
+
+// The owner's answer: the text whole, the start of a transfer in pieces, or none (then STRING is
+// asked for, as an owner of old may have only that).
+void Clipboard::State::Replied(const XSelectionEvent& event) {
+  if (event.requestor != window || event.selection != atoms[kClipboard] ||
+      paste != Paste::kAsked) {
+    return;
+  }
+  if (event.property == None) {
+    if (paste_target == atoms[kUtf8]) {
+      AskFor(XA_STRING);
+    } else {
+      paste = Paste::kNone;
+      text = "";
+    }
+    return;
+  }
+  Atom type = None;
+  std::string whole = ReadProperty(type);  // deleting it starts a transfer in pieces
+  if (type == atoms[kIncr]) {
+    paste = Paste::kInPieces;
+    return;
+  }
+  paste = Paste::kNone;
+  text = std::move(whole);
+}
+
+// A piece come: kept, or, when empty, the end of the text.
+void Clipboard::State::ReadPiece() {
+  Atom type = None;
+  const std::string piece = ReadProperty(type);
+  if (!piece.empty()) {
+    pasted.append(piece, 0, kLargestPaste - std::min(kLargestPaste, pasted.size()));
+    return;
+  }
+  paste = Paste::kNone;
+  text = std::move(pasted);
+  pasted.clear();
+}
+
+// The paste property's bytes, up to the most a paste keeps, and the property deleted (its
+// deletion is what asks the owner of a transfer in pieces for the next).
+std::string Clipboard::State::ReadProperty(Atom& type) {
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string bytes;
+  // The length asked for is counted in 4-byte units.
+  if (x.XGetWindowProperty(display, window, atoms[kPaste], 0, kLargestPaste / 4, True,
+                           AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
+      data != nullptr && format == 8) {
+    bytes.assign(reinterpret_cast<const char*>(data), items);
+  }
+  if (data != nullptr) x.XFree(data);
+  if (after > 0) x.XDeleteProperty(display, window, atoms[kPaste]);
+  return bytes;
 }
 
 }  // namespace host

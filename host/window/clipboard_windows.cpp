@@ -106,6 +106,9 @@ bool Clipboard::CopyImage(const ClipboardImage& image, std::string& why) {
   return dib && kept;
 }
 
+bool Clipboard::AskForText() { return false; }
+std::optional<std::string> Clipboard::TakeText() { return std::nullopt; }
+bool Clipboard::pasting() const { return false; }
 int Clipboard::fd() const { return -1; }
 bool Clipboard::EventsQueued() const { return false; }
 void Clipboard::Pump() {}

@@ -335,9 +335,8 @@ SdlHost::~SdlHost() {
 
 // The window's events into the live host's input, and the window's own changes of size and mode.
 bool SdlHost::Pump() {
-  clipboard_.Pump();
+  bool news = TakePaste();
   if (size_may_have_changed_) FollowTheWindowsSize();
-  bool news = false;
   SDL_Event event;
   // Once the demo is stopped, the events after the one that stopped it are the fresh desktop's.
   while (!live_.starting_afresh() && sdl.SDL_PollEvent(&event)) news = HandleEvent(event) || news;
@@ -549,17 +548,49 @@ void SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
     Paste();
     return;
   }
-  if (const platform::Key* extended = ExtendedKey(key.keysym.sym)) live_.Key(*extended);
+  if (const platform::Key* extended = ExtendedKey(key.keysym.sym)) Type(*extended);
 }
 
 // Ctrl+V and Shift+Insert type the system clipboard's printable characters, as the desktop takes
-// them (host/live/key_queue.h).
+// them (host/live/key_queue.h). On X the text is asked for here and typed as it comes, however
+// long its owner takes; elsewhere SDL reads it at once.
 void SdlHost::Paste() {
   if (!live_.takes_input()) return;
+  if (clipboard_.AskForText()) {
+    hold_keys_until_ = std::chrono::steady_clock::now() + kPasteHoldsKeys;
+    return;
+  }
   char* text = sdl.SDL_GetClipboardText();
   if (text == nullptr) return;
   live_.Paste(text);
   sdl.SDL_free(text);
+}
+
+// The clipboard's news: what other clients asked of it answered, and a paste that has come typed,
+// then the keys held behind it.
+bool SdlHost::TakePaste() {
+  clipboard_.Pump();
+  std::optional<std::string> text = clipboard_.TakeText();
+  const bool typed = text && !text->empty() && live_.takes_input();
+  if (typed) live_.Paste(*text);
+  if (held_keys_.empty() || (Holding() && !text)) return typed;
+  for (const platform::Key& key : held_keys_) live_.Key(key);
+  held_keys_.clear();
+  return true;
+}
+
+// Keys typed while a paste is coming wait behind it, for a while at most: an owner that never
+// answers holds them no longer.
+bool SdlHost::Holding() const {
+  return clipboard_.pasting() && std::chrono::steady_clock::now() < hold_keys_until_;
+}
+
+void SdlHost::Type(const platform::Key& key) {
+  if (Holding()) {
+    held_keys_.push_back(key);
+  } else {
+    live_.Key(key);
+  }
 }
 
 // Printable ASCII only: the bytes of any other character are dropped.
@@ -567,7 +598,7 @@ void SdlHost::HandleText(const char* text) {
   if (drop_text_) return;
   for (const char* c = text; *c != '\0'; ++c) {
     auto byte = static_cast<unsigned char>(*c);
-    if (byte >= 32 && byte <= 126) live_.Key({byte, 0});
+    if (byte >= 32 && byte <= 126) Type({byte, 0});
   }
 }
 
@@ -598,9 +629,12 @@ bool SdlHost::Present(const std::uint8_t* frame, bool whole) {
 // On X the host rests on the connection (WaitForX), for the reason given there; the events are
 // then SDL's to take at the next pump.
 bool SdlHost::Rest(int timeout_ms) {
-  // The rest ends when the title's sign is due to go, for the next poll to take it away.
+  // The rest ends when the title's sign is due to go, for the next poll to take it away, and
+  // when keys held behind a paste are to go in without it.
   const auto now = std::chrono::steady_clock::now();
-  if (auto changes = capture_.TitleChangesAt(now)) {
+  std::optional<std::chrono::steady_clock::time_point> changes = capture_.TitleChangesAt(now);
+  if (!held_keys_.empty() && (!changes || hold_keys_until_ < *changes)) changes = hold_keys_until_;
+  if (changes) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*changes - now).count();
     const long long longest = timeout_ms < 0 ? left : timeout_ms;  // below 0: no end of its own
     timeout_ms = static_cast<int>(std::clamp<long long>(left, 0, longest));

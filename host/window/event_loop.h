@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "host/live/live_host.h"
 #include "host/programs/run_door.h"
@@ -85,6 +86,9 @@ class SdlHost : public LiveAdapter {
   void HandleKeyDown(const SDL_KeyboardEvent& key);
   void HandleText(const char* text);
   void Paste();
+  bool TakePaste();
+  bool Holding() const;
+  void Type(const platform::Key& key);
   void ToggleFullscreen();
   void FollowTheWindowsSize();
   void PointerAt(int& window_x, int& window_y) const;
@@ -128,6 +132,10 @@ class SdlHost : public LiveAdapter {
   programs::RunDoor* door_ = nullptr;
   bool let_go_ = false;  // a kiosk's pointer, while a program it started runs
   std::string title_ = std::string(WindowCapture::kTitle);
+  // The keys typed while a paste is coming, typed after it.
+  std::vector<platform::Key> held_keys_;
+  std::chrono::steady_clock::time_point hold_keys_until_{};
+  static constexpr std::chrono::seconds kPasteHoldsKeys{2};
   LiveHost live_;
 };
 
