@@ -13,6 +13,7 @@ MayDiffer KeptFrame::Update() {
   const ChangedBands bands = video_.Update(machine.video());
   MayDiffer boxes;
   if (!known_before) {
+    frame_.resize(kFramePixels);
     ComposeFrame(frame_.data(), true);
     boxes.Add(kWholeFrame);
     pointer_ = pointer;

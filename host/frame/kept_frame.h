@@ -22,6 +22,7 @@ class KeptFrame {
   void Forget() { video_.Forget(); }
   // False before the first update and after Forget.
   bool known() const { return video_.known(); }
+  // The frame (kFramePixels colour indices), from the first update on.
   const std::uint8_t* pixels() const { return frame_.data(); }
 
  private:
@@ -31,7 +32,7 @@ class KeptFrame {
     bool operator==(const Pointer&) const = default;
   };
   VideoCopy video_;
-  std::vector<std::uint8_t> frame_ = std::vector<std::uint8_t>(kFramePixels);
+  std::vector<std::uint8_t> frame_;  // made at the first update
   Pointer pointer_;
 };
 

@@ -1,7 +1,5 @@
 #include "host/frame/video_copy.h"
 
-#include <algorithm>
-
 namespace host {
 
 ChangedBands VideoCopy::Update(const platform::Video& video) {
@@ -12,7 +10,7 @@ ChangedBands VideoCopy::Update(const platform::Video& video) {
     bands = ChangedBandsOf(now, pixels_.data(), video.row_marks(), seen_);
     for (const Box& band : bands) CopyBox(now, pixels_.data(), band);
   } else {
-    std::copy(now, now + kFramePixels, pixels_.begin());
+    pixels_.assign(now, now + kFramePixels);
     bands.boxes[0] = kWholeFrame;
     bands.count = 1;
   }

@@ -21,10 +21,11 @@ class VideoCopy {
   // The copy is taken to match nothing: the next update is whole.
   void Forget() { video_ = nullptr; }
   bool known() const { return video_ != nullptr; }
+  // The copy (kFramePixels colour indices), from the first update on.
   const std::uint8_t* pixels() const { return pixels_.data(); }
 
  private:
-  std::vector<std::uint8_t> pixels_ = std::vector<std::uint8_t>(kFramePixels);
+  std::vector<std::uint8_t> pixels_;  // made at the first update: a host that never reads, none
   const platform::Video* video_ = nullptr;  // the one read last, nullptr for none
   std::uint64_t seen_ = 0;                  // its generation then
 };
