@@ -19,6 +19,7 @@ import measure  # noqa: E402  (the Xvfb display, the child processes, --stats)
 
 SECTION = "## Capture: recording, replaying, filming"
 SESSION_S = 60
+RUNS = 21  # timed runs of each replay
 
 
 def window(display, binary, scale, stats_file, extra):
@@ -58,13 +59,17 @@ def idle(display, binary, scratch, extra, name, seconds=10):
     return 100 * used / 1e9 / wall
 
 
-def timed(argv, runs=10, cwd=None):
-    times = []
-    for _ in range(runs):
-        start = time.monotonic()
-        subprocess.run(argv, check=True, cwd=cwd, stdout=subprocess.DEVNULL)
-        times.append(time.monotonic() - start)
-    return measure.median(times)
+def timed_in_turns(argvs, runs=RUNS, cwd=None):
+    """The median wall time of each command, the commands taking turns after one run each that
+    is not counted, so that neither a cold start nor a change of load falls on one of them."""
+    times = [[] for _ in argvs]
+    for turn in range(runs + 1):
+        for argv, kept in zip(argvs, times):
+            start = time.monotonic()
+            subprocess.run(argv, check=True, cwd=cwd, stdout=subprocess.DEVNULL)
+            if turn > 0:
+                kept.append(time.monotonic() - start)
+    return [measure.median(kept) for kept in times]
 
 
 def main():
@@ -84,12 +89,11 @@ def main():
                                      ["--record", str(scratch / "l.script")], "latency-recording",
                                      rounds=12)
         replay = [binary, "--headless", "--data", str(measure.DATA), str(recording)]
-        replay_s = timed(replay, cwd=scratch)
         film = scratch / "minute.gif"
-        filmed_s = timed(replay[:2] + ["--film", str(film)] + replay[2:], cwd=scratch)
         every = scratch / "minute-every.gif"
-        every_s = timed(replay[:2] + ["--film", str(every), "--film-every-picture"] + replay[2:],
-                        cwd=scratch)
+        replay_s, filmed_s, every_s = timed_in_turns(
+            [replay, replay[:2] + ["--film", str(film)] + replay[2:],
+             replay[:2] + ["--film", str(every), "--film-every-picture"] + replay[2:]], cwd=scratch)
         lines = recording.read_text().count("\n")
         figures = {
             "length": recorded["length"], "lines": lines, "bytes": recording.stat().st_size,
@@ -114,15 +118,16 @@ def report(f):
         f"worked over and over with xdotool in a window under Xvfb for {f['length']:.0f} s.", "",
         "| what | figure | target | |", "|---|---|---|---|",
         f"| the recording of the session | {f['lines']} lines, {f['bytes']} bytes | | |",
-        f"| its replay, `desk16 --headless --data data minute.script` (median of 10) | "
-        f"{1000 * f['replay_s']:.0f} ms, {share:.2f} % of the session | under 1 % | "
+        "| its replay, `desk16 --headless --data data minute.script` "
+        f"(median of {RUNS}, the three replays in turn) | {1000 * f['replay_s']:.1f} ms, "
+        f"{share:.2f} % of the session | under 1 % | "
         f"{measure.verdict(share, 1)} |",
         f"| the replay filmed, `--film minute.gif` | {f['film_bytes'] / 1024:.0f} KB | "
         f"at most 200 KB | {measure.verdict(f['film_bytes'] / 1024, 200)} |",
-        f"| filming's cost: the filmed replay (median of 10, {1000 * f['filmed_s']:.0f} ms) "
+        f"| filming's cost: the filmed replay (median of {RUNS}, {1000 * f['filmed_s']:.1f} ms) "
         f"against the plain one | {overhead:+.1f} % | at most 25 % | "
         f"{measure.verdict(max(overhead, 0.01), 25)} |",
-        f"| the same with `--film-every-picture` (median of 10, {1000 * f['every_s']:.0f} ms; "
+        f"| the same with `--film-every-picture` (median of {RUNS}, {1000 * f['every_s']:.1f} ms; "
         f"{f['every_bytes'] / 1024:.0f} KB) against the plain one | {every:+.1f} % | at most 25 % "
         f"| {measure.verdict(max(every, 0.01), 25)} |",
         f"| idle CPU, the window untouched for 10 s | {f['idle_plain']:.3f} % of one core; "
