@@ -51,16 +51,6 @@ class KioskTest : public RealWindowTest {
     Xdo({"mousemove", "--window", std::to_string(window_), std::to_string(kKiosk.WindowX(x)),
          std::to_string(kKiosk.WindowY(y)), "click", "1"});
   }
-  // Waits (at most 10 s) until desk16 has written `lines` lines to standard error.
-  bool WaitForErrorLines(std::size_t lines) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    for (;;) {
-      const std::string err = Desk16Errors();
-      if (static_cast<std::size_t>(std::count(err.begin(), err.end(), '\n')) >= lines) return true;
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      std::this_thread::sleep_for(30ms);
-    }
-  }
 };
 
 // Shutdown starts the desktop afresh, as at power-on: it reads its icon files again (one taken
